@@ -1,0 +1,40 @@
+// The JSON value type, its writers, and the reader's descriptions of found values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace ulvo {
+
+// Objects keep the order in which members were added: every written form depends on it.
+using Json = nlohmann::ordered_json;
+
+// Compact text of a value, as answers carry it. Invalid UTF-8 cannot reach here from our
+// readers, but a stray byte must never turn a write into an exception.
+std::string to_compact_text(const Json& value);
+
+// Two-space indented text without a final line feed, as the files hold it.
+std::string to_pretty_text(const Json& value);
+
+// Shortest text that reads back to the same double, with ".0" on whole numbers.
+std::string format_float(double value);
+
+// How reader messages name a value that was found where something else was expected.
+std::string describe_bool(bool value);
+std::string describe_integer(std::int64_t value);
+std::string describe_unsigned(std::uint64_t value);
+std::string describe_float(double value);
+std::string describe_string(std::string_view text);
+std::string describe_value(const Json& value);
+
+// The reader's message templates.
+std::string invalid_type(std::string_view found, std::string_view expected);
+std::string invalid_value(std::string_view found, std::string_view expected);
+std::string invalid_length(std::size_t length, std::string_view expected);
+std::string missing_field(std::string_view key);
+std::string duplicate_field(std::string_view key);
+
+} // namespace ulvo

@@ -1,0 +1,18 @@
+// UTF-8 checks, lossy decoding (invalid sequences become U+FFFD) and Unicode white-space trimming.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ulvo {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Each maximal invalid subpart becomes one U+FFFD, the same rule as WHATWG and most runtimes,
+// so texts decoded here match what the platform scripts print about themselves.
+std::string decode_utf8_lossy(std::string_view bytes);
+
+// Removes characters with the Unicode White_Space property from both ends.
+std::string_view trim_unicode_whitespace(std::string_view text);
+
+} // namespace ulvo

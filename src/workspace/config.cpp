@@ -1,0 +1,91 @@
+// Settings record: field table, defaults, and the settings file.
+#include "workspace/config.hpp"
+
+#include <sys/stat.h>
+
+#include "common/files.hpp"
+#include "workspace/record_codec.hpp"
+
+namespace ulvo::workspace {
+
+template <>
+struct RecordInfo<UlvoConfig> {
+    static constexpr std::string_view name = "UlvoConfig";
+    static constexpr bool fills_missing = true;
+    static constexpr auto fields = std::make_tuple(
+        field("apiKey", &UlvoConfig::apiKey), field("openaiKey", &UlvoConfig::openaiKey),
+        field("anthropicKey", &UlvoConfig::anthropicKey), field("moonshotKey", &UlvoConfig::moonshotKey),
+        field("modelType", &UlvoConfig::modelType), field("useLocalModel", &UlvoConfig::useLocalModel),
+        field("ollamaEndpoint", &UlvoConfig::ollamaEndpoint),
+        field("securityLevel", &UlvoConfig::securityLevel), field("userName", &UlvoConfig::userName),
+        field("userEmail", &UlvoConfig::userEmail), field("phoneNumber", &UlvoConfig::phoneNumber),
+        field("avatarUrl", &UlvoConfig::avatarUrl),
+        field("enableTokenOptimization", &UlvoConfig::enableTokenOptimization),
+        field("enableMemory", &UlvoConfig::enableMemory),
+        field("enableNotifications", &UlvoConfig::enableNotifications),
+        field("theme", &UlvoConfig::theme), field("language", &UlvoConfig::language),
+        field("encryptionEnabled", &UlvoConfig::encryptionEnabled),
+        field("enableOmniControl", &UlvoConfig::enableOmniControl),
+        field("temperature", &UlvoConfig::temperature),
+        field("autoApplyPatches", &UlvoConfig::autoApplyPatches),
+        field("piiScrubbingLevel", &UlvoConfig::piiScrubbingLevel),
+        field("terminalShell", &UlvoConfig::terminalShell));
+};
+
+template Result<UlvoConfig> read_value(const Json&);
+
+namespace {
+constexpr std::string_view k_config_file = "ulvo_config.json";
+}
+
+UlvoConfig UlvoConfig::defaults() {
+    UlvoConfig c;
+    c.modelType = "ULVO-Brenvik";
+    c.ollamaEndpoint = "http://localhost:11434";
+    c.securityLevel = "Standard";
+    c.userName = "Minji";
+    c.userEmail = "minji.kim@example.com";
+    c.phoneNumber = "+82 10-1234-5678";
+    c.enableTokenOptimization = true;
+    c.enableMemory = true;
+    c.enableNotifications = true;
+    c.theme = "dark";
+    c.language = "ko";
+    c.enableOmniControl = true;
+    c.temperature = 0.7;
+    c.piiScrubbingLevel = "Standard";
+    c.terminalShell = "zsh";
+    return c;
+}
+
+Json to_json(const UlvoConfig& config) { return FieldCodec<UlvoConfig>::write(config); }
+
+std::string to_pretty_text(const UlvoConfig& config) { return ulvo::to_pretty_text(to_json(config)); }
+
+Result<UlvoConfig> read_config_text(std::string_view text) { return read_one<UlvoConfig>(text); }
+
+std::filesystem::path get_config_dir(const AppHandle& app) {
+    std::filesystem::path dir = app.config_dir().value_or(std::filesystem::path("."));
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        // The directory holds the settings with the user's API keys: keep it private.
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (!ec) ::chmod(dir.c_str(), 0700);
+    }
+    return dir;
+}
+
+UlvoConfig load_config(const AppHandle& app) {
+    const auto text = read_text_file(get_config_dir(app) / k_config_file);
+    if (!text) return UlvoConfig::defaults();
+    auto config = read_config_text(*text);
+    return config ? std::move(*config) : UlvoConfig::defaults();
+}
+
+Result<void> save_config(const AppHandle& app, const UlvoConfig& config) {
+    const std::string text = to_pretty_text(config);
+    return write_file_atomic(get_config_dir(app) / k_config_file, text, 0600);
+}
+
+} // namespace ulvo::workspace

@@ -1,0 +1,433 @@
+// One field table per record drives every JSON form: the value, the pretty text, the object
+// and array forms of the text reader, and the value reader. Include only where a record's
+// table is defined and its forms are instantiated.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "common/json.hpp"
+#include "common/result.hpp"
+#include "common/text_format.hpp"
+#include "workspace/json_text_reader.hpp"
+#include "workspace/records.hpp"
+
+namespace ulvo::workspace {
+
+template <class Record, class Member>
+struct Field {
+    std::string_view key;
+    Member Record::*member;
+    bool omit_when_absent = false;  // an absent optional writes no member instead of null
+};
+
+template <class Record, class Member>
+constexpr Field<Record, Member> field(std::string_view key, Member Record::*member,
+                                      bool omit_when_absent = false) {
+    return {key, member, omit_when_absent};
+}
+
+// Specialized next to each record: `name`, `fields` (a tuple of Field in declaration order)
+// and `fills_missing` (missing keys and short arrays take zero values instead of failing).
+template <class Record>
+struct RecordInfo;
+
+// ---- one codec per field type ------------------------------------------------------------
+
+template <class T>
+struct FieldCodec;
+
+template <class T>
+inline constexpr bool is_optional_v = false;
+template <class T>
+inline constexpr bool is_optional_v<std::optional<T>> = true;
+
+inline Result<void> type_error(const Json& found, std::string_view expected) {
+    return Error{invalid_type(describe_value(found), expected)};
+}
+
+template <>
+struct FieldCodec<std::string> {
+    static Json write(const std::string& v) { return v; }
+    static bool read(JsonTextReader& r, std::string& out) { return r.read_string(out, "a string"); }
+    static Result<void> read(const Json& v, std::string& out) {
+        if (!v.is_string()) return type_error(v, "a string");
+        out = v.get_ref<const std::string&>();
+        return {};
+    }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static Json write(bool v) { return v; }
+    static bool read(JsonTextReader& r, bool& out) { return r.read_bool(out, "a boolean"); }
+    static Result<void> read(const Json& v, bool& out) {
+        if (!v.is_boolean()) return type_error(v, "a boolean");
+        out = v.get<bool>();
+        return {};
+    }
+};
+
+template <>
+struct FieldCodec<std::int32_t> {
+    static Json write(std::int32_t v) { return v; }
+    static bool read(JsonTextReader& r, std::int32_t& out) {
+        JsonNumber n;
+        if (!r.read_number(n, "i32")) return false;
+        const auto error = check(n, out);
+        return error ? r.fail_here(*error) : true;
+    }
+    static Result<void> read(const Json& v, std::int32_t& out) {
+        JsonNumber n;
+        if (v.is_number_unsigned()) {
+            n.u = v.get<std::uint64_t>();
+        } else if (v.is_number_integer()) {
+            n.kind = JsonNumber::Kind::signed_int;
+            n.i = v.get<std::int64_t>();
+        } else if (v.is_number_float()) {
+            n.kind = JsonNumber::Kind::floating;
+            n.f = v.get<double>();
+        } else {
+            return type_error(v, "i32");
+        }
+        if (const auto error = check(n, out)) return Error{*error};
+        return {};
+    }
+
+private:
+    static std::optional<std::string> check(const JsonNumber& n, std::int32_t& out) {
+        constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+        constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+        switch (n.kind) {
+        case JsonNumber::Kind::unsigned_int:
+            if (n.u > static_cast<std::uint64_t>(hi)) return invalid_value(describe_unsigned(n.u), "i32");
+            out = static_cast<std::int32_t>(n.u);
+            return std::nullopt;
+        case JsonNumber::Kind::signed_int:
+            if (n.i < lo || n.i > hi) return invalid_value(describe_integer(n.i), "i32");
+            out = static_cast<std::int32_t>(n.i);
+            return std::nullopt;
+        case JsonNumber::Kind::floating: break;
+        }
+        return invalid_type(describe_float(n.f), "i32");
+    }
+};
+
+template <>
+struct FieldCodec<std::uint64_t> {
+    static Json write(std::uint64_t v) { return v; }
+};
+
+template <>
+struct FieldCodec<double> {
+    // Non-finite values have no JSON number: they are written as null.
+    static Json write(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+    static bool read(JsonTextReader& r, double& out) {
+        JsonNumber n;
+        if (!r.read_number(n, "f64")) return false;
+        switch (n.kind) {
+        case JsonNumber::Kind::unsigned_int: out = static_cast<double>(n.u); break;
+        case JsonNumber::Kind::signed_int: out = static_cast<double>(n.i); break;
+        case JsonNumber::Kind::floating: out = n.f; break;
+        }
+        return true;
+    }
+    static Result<void> read(const Json& v, double& out) {
+        if (!v.is_number()) return type_error(v, "f64");
+        out = v.get<double>();
+        return {};
+    }
+};
+
+template <>
+struct FieldCodec<Json> {
+    static Json write(const Json& v) { return v; }
+    static Result<void> read(const Json& v, Json& out) {
+        out = v;
+        return {};
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static Json write(const std::vector<T>& items) {
+        Json array = Json::array();
+        for (const auto& item : items) array.push_back(FieldCodec<T>::write(item));
+        return array;
+    }
+    static bool read(JsonTextReader& r, std::vector<T>& out) {
+        const int c = r.skip_whitespace();
+        if (c < 0) return r.fail_peek("EOF while parsing a value");
+        if (c != '[') return r.fail_invalid_type("a sequence");
+        r.eat();
+        out.clear();
+        bool first = true;
+        for (;;) {
+            bool has = false;
+            if (!r.next_element(first, has)) return false;
+            if (!has) break;
+            if (!FieldCodec<T>::read(r, out.emplace_back())) return false;
+        }
+        return r.end_array();
+    }
+    static Result<void> read(const Json& v, std::vector<T>& out) {
+        if (!v.is_array()) return type_error(v, "a sequence");
+        out.clear();
+        out.reserve(v.size());
+        for (const auto& element : v) {
+            auto done = FieldCodec<T>::read(element, out.emplace_back());
+            if (!done) return done;
+        }
+        return {};
+    }
+};
+
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static Json write(const std::optional<T>& v) { return v ? FieldCodec<T>::write(*v) : Json(nullptr); }
+    static bool read(JsonTextReader& r, std::optional<T>& out) {
+        bool was_null = false;
+        if (!r.read_null(was_null)) return false;
+        if (was_null) {
+            out.reset();
+            return true;
+        }
+        return FieldCodec<T>::read(r, out.emplace());
+    }
+    static Result<void> read(const Json& v, std::optional<T>& out) {
+        if (v.is_null()) {
+            out.reset();
+            return {};
+        }
+        return FieldCodec<T>::read(v, out.emplace());
+    }
+};
+
+// ---- the record forms ---------------------------------------------------------------------
+
+namespace detail {
+
+template <class Record, class F>
+void for_each_field(F&& f) {
+    std::apply([&](const auto&... fields) { (f(fields), ...); }, RecordInfo<Record>::fields);
+}
+
+template <class Record>
+constexpr std::size_t field_count = std::tuple_size_v<std::decay_t<decltype(RecordInfo<Record>::fields)>>;
+
+// Calls f with the index-th field of the table.
+template <class Record, class F>
+void with_field(std::size_t index, F&& f) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((index == I ? (f(std::get<I>(RecordInfo<Record>::fields)), 0) : 0), ...);
+    }(std::make_index_sequence<field_count<Record>>{});
+}
+
+template <class Record>
+std::size_t field_index(std::string_view key) {
+    std::size_t index = 0;
+    std::size_t found = field_count<Record>;
+    for_each_field<Record>([&](const auto& f) {
+        if (found == field_count<Record> && f.key == key) found = index;
+        ++index;
+    });
+    return found;
+}
+
+template <class Record>
+std::string struct_name() {
+    return fill("struct {}", RecordInfo<Record>::name);
+}
+
+template <class Record>
+bool read_object(JsonTextReader& r, Record& out) {
+    constexpr std::size_t n = field_count<Record>;
+    std::array<bool, n> seen{};
+    std::string scratch;
+    bool first = true;
+    for (;;) {
+        bool has = false;
+        if (!r.next_key(first, has)) return false;
+        if (!has) break;
+        std::string_view key;
+        if (!r.read_key(scratch, key)) return false;
+        const std::size_t index = field_index<Record>(key);
+        if (index == n) {
+            if (!r.expect_colon() || !r.skip_value()) return false;
+            continue;
+        }
+        if (seen[index]) return r.fail_unplaced(duplicate_field(key));
+        seen[index] = true;
+        if (!r.expect_colon()) return false;
+        bool ok = true;
+        with_field<Record>(index, [&](const auto& f) {
+            using Member = std::decay_t<decltype(out.*(f.member))>;
+            ok = FieldCodec<Member>::read(r, out.*(f.member));
+        });
+        if (!ok) return false;
+    }
+    std::size_t index = 0;
+    bool ok = true;
+    for_each_field<Record>([&](const auto& f) {
+        using Member = std::decay_t<decltype(out.*(f.member))>;
+        if (ok && !seen[index] && !is_optional_v<Member> && !RecordInfo<Record>::fills_missing)
+            ok = r.fail_unplaced(missing_field(f.key));
+        ++index;
+    });
+    return ok;
+}
+
+template <class Record>
+bool read_array(JsonTextReader& r, Record& out) {
+    bool first = true;
+    bool ok = true;
+    bool ended = false;
+    std::size_t index = 0;
+    for_each_field<Record>([&](const auto& f) {
+        if (!ok || ended) return;
+        bool has = false;
+        if (!r.next_element(first, has)) {
+            ok = false;
+        } else if (!has) {
+            if (RecordInfo<Record>::fills_missing) {
+                ended = true;
+            } else {
+                ok = r.fail_unplaced(invalid_length(
+                    index, fill("{} with {} elements", struct_name<Record>(), field_count<Record>)));
+            }
+        } else {
+            using Member = std::decay_t<decltype(out.*(f.member))>;
+            ok = FieldCodec<Member>::read(r, out.*(f.member));
+        }
+        ++index;
+    });
+    return ok;
+}
+
+// A failure inside the value keeps its place; one that concerns the record as a whole
+// (missing, duplicate, too short) is placed after the closing bracket has been read.
+template <class Record>
+bool read_record(JsonTextReader& r, Record& out) {
+    const int c = r.skip_whitespace();
+    if (c < 0) return r.fail_peek("EOF while parsing a value");
+    if (c != '[' && c != '{') return r.fail_invalid_type(struct_name<Record>());
+    r.eat();
+    const bool ok = c == '[' ? read_array(r, out) : read_object(r, out);
+    const bool closed_early = !ok && r.failed() && !r.error_is_unplaced();
+    if (!closed_early) {
+        if (c == '[') r.end_array();
+        else r.end_object();
+    }
+    r.place_error();
+    return !r.failed();
+}
+
+template <class Record>
+Result<void> read_record_value(const Json& v, Record& out) {
+    constexpr std::size_t n = field_count<Record>;
+    if (v.is_object()) {
+        std::array<bool, n> seen{};
+        for (auto member = v.begin(); member != v.end(); ++member) {
+            const Json& value = member.value();
+            const std::size_t index = field_index<Record>(member.key());
+            if (index == n) continue;
+            seen[index] = true;
+            Result<void> done;
+            with_field<Record>(index, [&](const auto& f) {
+                using Member = std::decay_t<decltype(out.*(f.member))>;
+                done = FieldCodec<Member>::read(value, out.*(f.member));
+            });
+            if (!done) return done;
+        }
+        std::size_t index = 0;
+        Result<void> done;
+        for_each_field<Record>([&](const auto& f) {
+            using Member = std::decay_t<decltype(out.*(f.member))>;
+            if (done && !seen[index] && !is_optional_v<Member> && !RecordInfo<Record>::fills_missing)
+                done = Error{missing_field(f.key)};
+            ++index;
+        });
+        return done;
+    }
+    if (v.is_array()) {
+        std::size_t index = 0;
+        Result<void> done;
+        for_each_field<Record>([&](const auto& f) {
+            if (!done) return;
+            if (index < v.size()) {
+                using Member = std::decay_t<decltype(out.*(f.member))>;
+                done = FieldCodec<Member>::read(v[index], out.*(f.member));
+            } else if (!RecordInfo<Record>::fills_missing && index == v.size()) {
+                done = Error{invalid_length(
+                    index, fill("{} with {} elements", struct_name<Record>(), field_count<Record>))};
+            }
+            ++index;
+        });
+        if (done && v.size() > n) return Error{invalid_length(v.size(), "fewer elements in array")};
+        return done;
+    }
+    return Error{invalid_type(describe_value(v), struct_name<Record>())};
+}
+
+} // namespace detail
+
+// Records nest as fields (FileNode children) and as list elements.
+template <class Record>
+    requires requires { RecordInfo<Record>::fields; }
+struct FieldCodec<Record> {
+    static Json write(const Record& record) {
+        Json object = Json::object();
+        detail::for_each_field<Record>([&](const auto& f) {
+            using Member = std::decay_t<decltype(record.*(f.member))>;
+            if constexpr (is_optional_v<Member>) {
+                if (f.omit_when_absent && !(record.*(f.member))) return;
+            }
+            object[std::string(f.key)] = FieldCodec<Member>::write(record.*(f.member));
+        });
+        return object;
+    }
+    static bool read(JsonTextReader& r, Record& out) { return detail::read_record(r, out); }
+    static Result<void> read(const Json& v, Record& out) { return detail::read_record_value(v, out); }
+};
+
+// ---- the public entry points, instantiated explicitly per record --------------------------
+
+template <class Record>
+Json to_json(const Record& record) {
+    return FieldCodec<Record>::write(record);
+}
+
+template <class Record>
+Result<std::vector<Record>> read_list(std::string_view text) {
+    JsonTextReader r(text);
+    std::vector<Record> out;
+    if (FieldCodec<std::vector<Record>>::read(r, out)) r.end_of_text();
+    if (r.failed()) return Error{r.error_text()};
+    return out;
+}
+
+template <class Record>
+Result<Record> read_one(std::string_view text) {
+    JsonTextReader r(text);
+    Record out{};
+    if (detail::read_record(r, out)) r.end_of_text();
+    if (r.failed()) return Error{r.error_text()};
+    return out;
+}
+
+template <class T>
+Result<T> read_value(const Json& value) {
+    T out{};
+    auto done = FieldCodec<T>::read(value, out);
+    if (!done) return Error{std::move(done).error()};
+    return out;
+}
+
+} // namespace ulvo::workspace

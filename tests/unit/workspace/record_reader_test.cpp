@@ -1,0 +1,242 @@
+// The strict record readers: every message with its line and byte column.
+#include <gtest/gtest.h>
+
+#include "support/case_name.hpp"
+
+#include <functional>
+
+#include "workspace/records.hpp"
+
+namespace ulvo::workspace {
+namespace {
+
+using Reader = std::function<std::string(std::string_view)>;
+
+template <class Read>
+Reader outcome_of(Read read) {
+    return [read](std::string_view text) -> std::string {
+        const auto result = read(text);
+        return result ? std::string("ok") : result.error();
+    };
+}
+
+const Reader skills = outcome_of(read_list<Skill>);
+const Reader npu = outcome_of(read_one<NPUInfo>);
+const Reader history = outcome_of(read_list<ChatHistoryItem>);
+const Reader apps = outcome_of(read_list<InstalledApp>);
+
+// Column just after the last occurrence of `token` on a single-line text.
+std::size_t after(std::string_view text, std::string_view token) { return text.rfind(token) + token.size(); }
+
+std::string at(std::string message, std::size_t line, std::size_t column) {
+    return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+struct Case {
+    const char* name;
+    const Reader* reader;
+    std::string text;
+    std::string expected;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadError : public testing::TestWithParam<Case> {};
+
+TEST_P(ReadError, MessageAndPosition) {
+    EXPECT_EQ((*GetParam().reader)(GetParam().text), GetParam().expected);
+}
+
+const std::string skill = R"({"id":"s","name":"n","capability":"c","status":"a"})";
+const std::string app_head = R"([{"id":"a","name":"b","desc":"c","category":"d","version":"e","installed_at":"f")";
+const std::string npu_head = R"({"chip_name":"M","ane_cores":)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ReadError,
+    testing::Values(
+        Case{"empty_text", &npu, "", at("EOF while parsing a value", 1, 0)},
+        Case{"empty_object", &npu, "{}", at("missing field `chip_name`", 1, 2)},
+        Case{"empty_array", &npu, "[]", at("invalid length 0, expected struct NPUInfo with 11 elements", 1, 2)},
+        Case{"number_for_record", &npu, "5", at("invalid type: integer `5`, expected struct NPUInfo", 1, 1)},
+        Case{"map_for_list", &skills, "{}", at("invalid type: map, expected a sequence", 1, 0)},
+        Case{"blank_text", &skills, " \n ", at("EOF while parsing a value", 2, 1)}),
+    test::CaseName{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ReadError,
+    testing::Values(
+        Case{"float_for_i32", &npu, npu_head + "16.0}", at("invalid type: floating point `16.0`, expected i32", 1, 33)},
+        Case{"exponent_for_i32", &npu, npu_head + "1e2}", at("invalid type: floating point `100.0`, expected i32", 1, 32)},
+        Case{"i32_above_range", &npu, npu_head + "2147483648}", at("invalid value: integer `2147483648`, expected i32", 1, 39)},
+        Case{"i32_below_range", &npu, npu_head + "-2147483649}", at("invalid value: integer `-2147483649`, expected i32", 1, 40)},
+        Case{"i32_beyond_64_bits", &npu, npu_head + "99999999999999999999}",
+             at("invalid type: floating point `1e+20`, expected i32", 1, 49)},
+        Case{"minus_zero_is_a_float", &npu, npu_head + "-0}", at("invalid type: floating point `-0.0`, expected i32", 1, 31)},
+        Case{"string_for_bool", &apps, app_head + R"(,"enabled":"true"}])",
+             at("invalid type: string \"true\", expected a boolean", 1, after(app_head + R"(,"enabled":"true")", "\"true\""))},
+        Case{"missing_bool", &apps, app_head + "}]", at("missing field `enabled`", 1, app_head.size() + 1)},
+        Case{"null_for_text", &skills, R"([{"id":null}])", at("invalid type: null, expected a string", 1, 11)},
+        Case{"sequence_for_text", &skills, R"([{"id":[1]}])", at("invalid type: sequence, expected a string", 1, 7)},
+        Case{"map_for_text", &skills, R"([{"id":{}}])", at("invalid type: map, expected a string", 1, 7)},
+        Case{"bool_for_text", &skills, R"([{"id":false}])", at("invalid type: boolean `false`, expected a string", 1, 12)},
+        Case{"float_for_text", &skills, R"([{"id":1.5}])", at("invalid type: floating point `1.5`, expected a string", 1, 10)},
+        Case{"string_for_list", &npu, R"({"available_backends":"mlx"})",
+             at("invalid type: string \"mlx\", expected a sequence", 1, 27)},
+        Case{"number_in_text_list", &npu, R"({"available_backends":["mlx",3]})",
+             at("invalid type: integer `3`, expected a string", 1, 30)},
+        Case{"escaped_found_string", &npu, npu_head + R"("a\"b\\c\n\u0001")" + "}",
+             at(R"(invalid type: string "a\"b\\c\n\u{1}", expected i32)", 1, npu_head.size() + 17)}),
+    test::CaseName{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ReadError,
+    testing::Values(
+        Case{"record_of_wrong_kind", &skills, "[1]", at("invalid type: integer `1`, expected struct Skill", 1, 2)},
+        Case{"duplicate_key", &skills, R"([{"id":"a","id":"a"}])", at("duplicate field `id`", 1, 15)},
+        Case{"duplicate_key_after_blank", &skills, R"([{"id":"a","id" :"a"}])", at("duplicate field `id`", 1, 16)},
+        Case{"duplicate_optional_null_then_value", &history,
+             R"([{"id":"a","title":"t","date":"d","input":null,"input":"x"}])",
+             at("duplicate field `input`", 1, 54)},
+        Case{"first_missing_in_declaration_order", &history, R"([{"date":"d"}])", at("missing field `id`", 1, 13)},
+        Case{"array_form_too_short", &history, R"([["a","b","c","d"]])",
+             at("invalid length 4, expected struct ChatHistoryItem with 5 elements", 1, 18)},
+        Case{"array_form_too_long", &history, R"([["a","b","c",null,null,"x"]])", at("trailing characters", 1, 25)},
+        Case{"array_form_trailing_comma", &history, R"([["a","b","c",null,null,]])", at("trailing comma", 1, 25)},
+        Case{"array_form_exact", &history, R"([["a","b","c",null,null]])", "ok"},
+        Case{"unknown_keys_repeat_and_nest", &skills,
+             "[{\"x\":1,\"x\":" + std::string(1000, '[') + std::string(1000, ']') +
+                 R"(,"id":"s","name":"n","capability":"c","status":"a","x":{"y":[true,null,-1.5e3]}}])",
+             "ok"},
+        Case{"second_list_after_first", &skills, "[] []", at("trailing characters", 1, 4)},
+        Case{"korean_before_error", &skills, R"([{"id":"가나다","name":5}])",
+             at("invalid type: integer `5`, expected a string", 1, 27)},
+        Case{"crlf_later_line", &skills, "[\r\n  {\r\n    \"id\": 1\r\n  }\r\n]",
+             at("invalid type: integer `1`, expected a string", 3, 11)}),
+    test::CaseName{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, ReadError,
+    testing::Values(
+        Case{"eof_in_list", &skills, "[", at("EOF while parsing a list", 1, 1)},
+        Case{"eof_in_object", &skills, "[{", at("EOF while parsing an object", 1, 2)},
+        Case{"eof_after_member", &skills, R"([{"id":"a")", at("EOF while parsing an object", 1, 10)},
+        Case{"eof_in_string", &skills, R"([{"id)", at("EOF while parsing a string", 1, 5)},
+        Case{"eof_before_colon", &skills, R"([{"id")", at("EOF while parsing an object", 1, 6)},
+        Case{"eof_after_comma", &skills, "[" + skill + ",", at("EOF while parsing a value", 1, skill.size() + 2)},
+        Case{"missing_colon", &skills, R"([{"id" 1)", at("expected `:`", 1, 8)},
+        Case{"missing_object_comma", &skills, R"([{"id":"a" "name")", at("expected `,` or `}`", 1, 12)},
+        Case{"missing_list_comma", &skills, "[" + skill + " {", at("expected `,` or `]`", 1, skill.size() + 3)},
+        Case{"misspelt_literal", &skills, R"([{"id":tru}])", at("expected ident", 1, 11)},
+        Case{"literal_cut_short", &skills, R"([{"id":nu)", at("EOF while parsing a value", 1, 9)},
+        Case{"no_value", &skills, R"([{"id":}])", at("expected value", 1, 8)},
+        Case{"key_not_a_string", &skills, "[{1:2}]", at("key must be a string", 1, 3)},
+        Case{"trailing_comma_in_object", &skills, R"([{"id":"a",}])", at("trailing comma", 1, 12)},
+        Case{"trailing_comma_in_list", &skills, "[" + skill + ",]", at("trailing comma", 1, skill.size() + 3)},
+        Case{"invalid_escape", &skills, R"([{"id":"\x"}])", at("invalid escape", 1, 10)},
+        Case{"invalid_hex_escape", &skills, R"([{"id":"\u12"}])", at("invalid escape", 1, 13)},
+        Case{"hex_escape_cut_by_end", &skills, R"([{"id":"\u12)", at("EOF while parsing a string", 1, 12)},
+        Case{"leading_zero", &skills, R"([{"id":01}])", at("invalid number", 1, 9)},
+        Case{"minus_without_digit", &skills, R"([{"id":-x}])", at("invalid number", 1, 9)},
+        Case{"fraction_without_digit", &skills, R"([{"id":1.}])", at("invalid number", 1, 10)},
+        Case{"fraction_cut_by_end", &skills, R"([{"id":1.)", at("EOF while parsing a value", 1, 9)},
+        Case{"exponent_without_digit", &skills, R"([{"id":1e+})", at("invalid number", 1, 11)},
+        Case{"number_out_of_range", &skills, R"([{"id":1e999}])", at("number out of range", 1, 12)},
+        Case{"control_character", &skills, "[{\"id\":\"a\tb\"}]",
+             at("control character (\\u0000-\\u001F) found while parsing a string", 1, 10)},
+        Case{"lone_trailing_surrogate", &skills, R"([{"id":"\udc00"}])", at("lone leading surrogate in hex escape", 1, 14)},
+        Case{"leading_surrogate_alone", &skills, R"([{"id":"\ud800"}])", at("unexpected end of hex escape", 1, 15)},
+        Case{"leading_surrogate_then_other", &skills, R"([{"id":"\ud800\u0041"}])",
+             at("lone leading surrogate in hex escape", 1, 20)},
+        Case{"skipped_list_trailing_comma", &skills, R"([{"x":[1,]}])", at("expected value", 1, 10)},
+        Case{"skipped_object_missing_colon", &skills, R"([{"x":{"a" 1}}])", at("expected `:`", 1, 12)},
+        Case{"skipped_object_comma_then_close", &skills, R"([{"x":{"a":1,}}])", at("key must be a string", 1, 14)},
+        Case{"skipped_misspelt_literal", &skills, R"([{"x":nul}])", at("expected ident", 1, 10)},
+        Case{"skipped_unclosed_deep_list", &skills, R"([{"x":[[1])", at("EOF while parsing a list", 1, 10)},
+        Case{"skipped_number_without_digit", &skills, R"([{"x":-})", at("invalid number", 1, 8)},
+        Case{"skipped_huge_number_is_fine", &skills,
+             R"([{"x":1e99999,"id":"s","name":"n","capability":"c","status":"a"}])", "ok"}),
+    test::CaseName{});
+
+TEST(ReadValues, TextsEscapesAndNumbersComeBackExactly) {
+    const auto items = read_list<ChatHistoryItem>(
+        R"([{"id":"\u00e9\ud83d\ude00","title":"a\/b\"\\\b\f\n\r\t","date":"d","input":"안녕"}])");
+    ASSERT_TRUE(items) << items.error();
+    ASSERT_EQ(items->size(), 1u);
+    EXPECT_EQ((*items)[0].id, "\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ((*items)[0].title, "a/b\"\\\b\f\n\r\t");
+    EXPECT_EQ((*items)[0].input, std::optional<std::string>("안녕"));
+    EXPECT_FALSE((*items)[0].response.has_value());
+
+    const auto info = read_one<NPUInfo>(
+        R"({"chip_name":"M4","ane_cores":-2147483648,"ane_tops":38,"cpu_cores":2147483647,)"
+        R"("memory_gb":0,"is_apple_silicon":true,"mlx_available":false,"coremltools_available":false,)"
+        R"("mps_available":true,"recommended_backend":"mps","available_backends":["mps","mlx"]})");
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->ane_cores, -2147483648);
+    EXPECT_EQ(info->cpu_cores, 2147483647);
+    EXPECT_EQ(info->ane_tops, 38.0);
+    EXPECT_EQ(info->available_backends, (std::vector<std::string>{"mps", "mlx"}));
+}
+
+TEST(ReadValues, FloatsAreCorrectlyRoundedAndTinyOnesBecomeZero) {
+    const std::string head = R"({"chip_name":"M","ane_cores":1,"ane_tops":)";
+    const std::string tail = R"(,"cpu_cores":1,"memory_gb":1,"is_apple_silicon":false,"mlx_available":false,)"
+                             R"("coremltools_available":false,"mps_available":false,"recommended_backend":"",)"
+                             R"("available_backends":[]})";
+    const std::pair<std::string, double> cases[] = {
+        {"0.1", 0.1}, {"-2.5E-3", -0.0025}, {"18446744073709551616", 18446744073709551616.0},
+        {"1e-400", 0.0}, {"1.7976931348623157e308", 1.7976931348623157e308}, {"0.000e99999999999", 0.0}};
+    for (const auto& [text, value] : cases) {
+        const auto info = read_one<NPUInfo>(head + text + tail);
+        ASSERT_TRUE(info) << text << ": " << info.error();
+        EXPECT_EQ(info->ane_tops, value) << text;
+    }
+}
+
+TEST(ReadValues, EmptyListAndWhitespaceAroundTheValue) {
+    EXPECT_EQ(read_list<Skill>(" \t\r\n[ ]\r\n ")->size(), 0u);
+    const auto two = read_list<Project>(
+        "[\n  {\"id\": \"proj_1\", \"name\": \"a\", \"path\": \"/p\", \"description\": \"\"},\n"
+        "  [\"proj_2\", \"b\", \"/q\", \"d\"]\n]");
+    ASSERT_TRUE(two) << two.error();
+    EXPECT_EQ((*two)[1].id, "proj_2");
+    EXPECT_EQ((*two)[1].description, "d");
+}
+
+struct ValueCase {
+    const char* name;
+    Json value;
+    std::string expected;
+    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ChatItemFromValue : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ChatItemFromValue, MessagesCarryNoPosition) {
+    const auto item = read_value<ChatHistoryItem>(GetParam().value);
+    EXPECT_EQ(item ? std::string("ok") : item.error(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChatItemFromValue,
+    testing::Values(
+        ValueCase{"object", Json::parse(R"({"id":"a","title":"t","date":"d","extra":[1]})"), "ok"},
+        ValueCase{"array_exact", Json::parse(R"(["a","t","d",null,"r"])"), "ok"},
+        ValueCase{"array_short", Json::parse(R"(["a","t","d","i"])"),
+                  "invalid length 4, expected struct ChatHistoryItem with 5 elements"},
+        ValueCase{"array_long", Json::parse(R"(["a","t","d",null,null,"x"])"),
+                  "invalid length 6, expected fewer elements in array"},
+        ValueCase{"number", Json(5), "invalid type: integer `5`, expected struct ChatHistoryItem"},
+        ValueCase{"string", Json("x"), "invalid type: string \"x\", expected struct ChatHistoryItem"},
+        ValueCase{"null", Json(nullptr), "invalid type: null, expected struct ChatHistoryItem"},
+        ValueCase{"missing_title", Json::parse(R"({"id":"a","date":"d"})"), "missing field `title`"},
+        ValueCase{"missing_several", Json::parse(R"({"date":"d"})"), "missing field `id`"},
+        ValueCase{"wrong_kind_in_member_order", Json::parse(R"({"title":1.5,"id":true})"),
+                  "invalid type: floating point `1.5`, expected a string"},
+        ValueCase{"input_not_text", Json::parse(R"({"id":"a","title":"t","date":"d","input":{}})"),
+                  "invalid type: map, expected a string"},
+        ValueCase{"negative_integer", Json::parse(R"(["a",-3,"d",null,null])"),
+                  "invalid type: integer `-3`, expected a string"}),
+    test::CaseName{});
+
+} // namespace
+} // namespace ulvo::workspace
