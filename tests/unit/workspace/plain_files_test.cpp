@@ -1,0 +1,101 @@
+// Reading, listing and writing plain files at the paths the caller gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "common/files.hpp"
+#include "support/temp_dir.hpp"
+#include "unit/workspace/scoped_env.hpp"
+#include "workspace/plain_files.hpp"
+
+namespace ulvo::workspace {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class PlainFiles : public testing::Test {
+protected:
+    test::TempDir dir;
+};
+
+TEST_F(PlainFiles, ReadAnswersTheTextUnchanged) {
+    put(dir / "note.txt", "첫 줄\r\n  둘째 줄  \n");
+    EXPECT_EQ(read_file((dir / "note.txt").string()).value_or("<error>"), "첫 줄\r\n  둘째 줄  \n");
+}
+
+TEST_F(PlainFiles, ReadErrors) {
+    put(dir / "latin1.txt", "caf\xE9");
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir / "latin1.txt", "stream did not contain valid UTF-8"},
+        {dir / "missing.txt", "No such file or directory (os error 2)"},
+        {dir.path(), "Is a directory (os error 21)"},
+    };
+    for (const auto& [path, message] : cases) {
+        const auto text = read_file(path.string());
+        ASSERT_FALSE(text) << path;
+        EXPECT_EQ(text.error(), message);
+    }
+}
+
+TEST_F(PlainFiles, ListGivesBareNamesHiddenIncluded) {
+    fs::create_directory(dir / "empty");
+    const auto none = list_files((dir / "empty").string());
+    ASSERT_TRUE(none) << none.error();
+    EXPECT_TRUE(none->empty());
+
+    fs::create_directory(dir / "sub");
+    put(dir / ".hidden", "");
+    put(dir / "a.txt", "");
+    put(dir / "bad\xFF", "");
+    auto names = list_files(dir.path().string());
+    ASSERT_TRUE(names) << names.error();
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (std::vector<std::string>{".hidden", "a.txt", "empty", "sub"}));
+}
+
+TEST_F(PlainFiles, ListErrors) {
+    put(dir / "file", "");
+    EXPECT_EQ(list_files((dir / "file").string()).error(), "Not a directory (os error 20)");
+    EXPECT_EQ(list_files((dir / "missing").string()).error(),
+              "No such file or directory (os error 2)");
+}
+
+TEST_F(PlainFiles, CreateMakesTheParentsAndAnswersThePathAsGiven) {
+    test::ScopedWorkingDir cwd(dir.path());
+    const auto answer = create_file("a/b/c.txt", "내용");
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(*answer, "파일 저장됨: a/b/c.txt");
+    EXPECT_EQ(read_file_bytes(dir / "a" / "b" / "c.txt").value_or("<missing>"), "내용");
+
+    const auto plain = create_file("top.txt", "");
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(*plain, "파일 저장됨: top.txt");
+}
+
+TEST_F(PlainFiles, SaveReplacesTheWholeContent) {
+    put(dir / "out.txt", "a much longer old content");
+    const std::string path = (dir / "out.txt").string();
+    const auto answer = save_file_to_location(path, "new");
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(*answer, "파일이 저장되었습니다: " + path);
+    EXPECT_EQ(read_file_bytes(path).value_or("<missing>"), "new");
+}
+
+TEST_F(PlainFiles, WriteErrorsWriteNothing) {
+    put(dir / "file", "keep");
+    const auto below_file = create_file((dir / "file" / "x.txt").string(), "c");
+    ASSERT_FALSE(below_file);
+    EXPECT_EQ(below_file.error(), "Not a directory (os error 20)");
+    const auto onto_dir = save_file_to_location(dir.path().string(), "c");
+    ASSERT_FALSE(onto_dir);
+    EXPECT_EQ(read_file_bytes(dir / "file").value_or("<missing>"), "keep");
+}
+
+} // namespace
+} // namespace ulvo::workspace
