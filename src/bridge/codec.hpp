@@ -1,0 +1,75 @@
+// Argument decoding by camelCase key, and the turning of handler results into answers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.hpp"
+#include "common/result.hpp"
+#include "common/text_format.hpp"
+#include "workspace/config.hpp"
+#include "workspace/records.hpp"
+
+namespace ulvo::bridge {
+
+inline std::string argument_error(std::string_view command, std::string_view key, std::string_view detail) {
+    return fill("invalid args `{}` for command `{}`: {}", key, command, detail);
+}
+
+// The value under `key`, or nullptr when the arguments are not an object holding it.
+inline const Json* find_argument(const Json& args, std::string_view key) {
+    if (!args.is_object()) return nullptr;
+    const auto it = args.find(std::string(key));
+    return it == args.end() ? nullptr : &*it;
+}
+
+template <class T>
+Result<T> decode_argument(const Json& args, std::string_view command, std::string_view key) {
+    const Json* value = find_argument(args, key);
+    if constexpr (std::is_same_v<T, std::optional<std::int32_t>>) {
+        // Absence, null and arguments that are no object all mean "none" here.
+        if (value == nullptr || value->is_null()) return std::optional<std::int32_t>{};
+        auto number = workspace::read_value<std::int32_t>(*value);
+        if (!number) return Error{argument_error(command, key, number.error())};
+        return std::optional<std::int32_t>{*number};
+    } else {
+        if (value == nullptr)
+            return Error{argument_error(command, key, fill("command {} missing required key {}", command, key))};
+        auto decoded = workspace::read_value<T>(*value);
+        if (!decoded) return Error{argument_error(command, key, decoded.error())};
+        return decoded;
+    }
+}
+
+// Declared together so that lists and optionals of any answer type find each other.
+inline Json to_answer(const Json& value) { return value; }
+inline Json to_answer(const std::string& text) { return text; }
+inline Json to_answer(bool value) { return value; }
+inline Json to_answer(std::int32_t value) { return value; }
+template <class T>
+Json to_answer(const std::optional<T>& value);
+template <class T>
+Json to_answer(const std::vector<T>& items);
+template <class Record>
+Json to_answer(const Record& record);
+
+template <class T>
+Json to_answer(const std::optional<T>& value) {
+    return value ? to_answer(*value) : Json(nullptr);
+}
+template <class T>
+Json to_answer(const std::vector<T>& items) {
+    Json array = Json::array();
+    for (const auto& item : items) array.push_back(to_answer(item));
+    return array;
+}
+// Records and the settings record.
+template <class Record>
+Json to_answer(const Record& record) {
+    return workspace::to_json(record);
+}
+
+} // namespace ulvo::bridge

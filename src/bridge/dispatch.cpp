@@ -1,0 +1,45 @@
+// Dispatch: name lookup, inline runs, and task runs on the pool.
+#include "bridge/dispatch.hpp"
+
+#include <exception>
+#include <memory>
+
+#include "bridge/command_table.hpp"
+#include "bridge/task_pool.hpp"
+#include "common/text_format.hpp"
+
+namespace ulvo::bridge {
+namespace {
+
+// Exceptions stop here: a fault inside a handler becomes its call's error answer.
+void run_guarded(const CommandRow& row, CommandCall& call) {
+    try {
+        row.run(row, call);
+    } catch (const std::exception& fault) {
+        call.reply.reject(fill("command {} failed: {}", row.name, fault.what()));
+    } catch (...) {
+        call.reply.reject(fill("command {} failed", row.name));
+    }
+}
+
+} // namespace
+
+void dispatch_command(CommandCall call) {
+    const CommandRow* row = find_command(call.name);
+    if (row == nullptr) {
+        call.reply.reject(fill("command {} not found", call.name));
+        return;
+    }
+    dispatch_row(*row, std::move(call));
+}
+
+void dispatch_row(const CommandRow& row, CommandCall call) {
+    if (row.mode == RunMode::inline_call) {
+        run_guarded(row, call);
+        return;
+    }
+    TaskPool::shared().submit(
+        [&row, held = std::make_shared<CommandCall>(std::move(call))] { run_guarded(row, *held); });
+}
+
+} // namespace ulvo::bridge

@@ -1,0 +1,112 @@
+// ulvo-invoke: runs application commands without a window.
+//
+//   ulvo-invoke COMMAND [ARGS_JSON]   one call; event lines, then {"ok": ...} or {"err": ...}
+//   ulvo-invoke --batch               one call per input line, {"id": N, "cmd": NAME, "args": VALUE},
+//                                     each dispatched at once; answers as they come
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "bridge/dispatch.hpp"
+#include "invoke/invoke_ports.hpp"
+
+namespace {
+
+using namespace ulvo;
+using ulvo::invoke::LineWriter;
+
+constexpr const char* k_usage =
+    "usage: ulvo-invoke COMMAND [ARGS_JSON]\n"
+    "       ulvo-invoke --batch   (one {\"id\": N, \"cmd\": NAME, \"args\": VALUE} per input line)\n";
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "ulvo-invoke: %s\n%s", message.c_str(), k_usage);
+    return 2;
+}
+
+Json answer_line(std::optional<Json> id, const Result<Json>& outcome) {
+    Json line = Json::object();
+    if (id) line["id"] = *id;
+    if (outcome) line["ok"] = *outcome;
+    else line["err"] = outcome.error();
+    return line;
+}
+
+// Counts calls that have not been answered yet.
+class Outstanding {
+public:
+    void add() {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+    }
+    void done() {
+        std::lock_guard lock(m_mutex);
+        if (--m_count == 0) m_zero.notify_all();
+    }
+    void wait_for_all() {
+        std::unique_lock lock(m_mutex);
+        m_zero.wait(lock, [this] { return m_count == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_zero;
+    std::size_t m_count = 0;
+};
+
+void dispatch(const std::shared_ptr<AppHandle>& app, LineWriter& out, Outstanding& outstanding,
+              std::string name, Json args, std::optional<Json> id) {
+    outstanding.add();
+    auto window = std::make_shared<invoke::LineWindow>(out, id);
+    bridge::Reply reply([&out, &outstanding, id](Result<Json> outcome) {
+        out.write(answer_line(id, outcome));
+        outstanding.done();
+    });
+    bridge::dispatch_command({std::move(name), std::move(args), app, std::move(window), std::move(reply)});
+}
+
+int run_batch(const std::shared_ptr<AppHandle>& app, LineWriter& out) {
+    Outstanding outstanding;
+    std::string line;
+    std::size_t line_number = 0;
+    bool bad_line = false;
+    while (std::getline(std::cin, line)) {
+        ++line_number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        Json call = Json::parse(line, nullptr, false);
+        if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+            std::fprintf(stderr, "ulvo-invoke: line %zu is not a call {\"id\": N, \"cmd\": NAME, \"args\": VALUE}\n",
+                         line_number);
+            bad_line = true;
+            continue;
+        }
+        Json args = call.contains("args") ? call["args"] : Json::object();
+        Json id = call.contains("id") ? call["id"] : Json(nullptr);
+        dispatch(app, out, outstanding, call["cmd"].get<std::string>(), std::move(args), std::move(id));
+    }
+    outstanding.wait_for_all();
+    return bad_line ? 2 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto app = std::make_shared<invoke::InvokeApp>();
+    LineWriter out;
+    if (argc == 2 && std::string(argv[1]) == "--batch") return run_batch(app, out);
+    if (argc < 2 || argc > 3) return usage_error("expected a command name");
+    const std::string name = argv[1];
+    if (name.rfind("--", 0) == 0) return usage_error("unknown option " + name);
+    Json args = Json::object();
+    if (argc == 3) {
+        args = Json::parse(argv[2], nullptr, false);
+        if (args.is_discarded()) return usage_error("ARGS_JSON is not JSON text");
+    }
+    Outstanding outstanding;
+    dispatch(app, out, outstanding, name, std::move(args), std::nullopt);
+    outstanding.wait_for_all();
+    return 0;
+}

@@ -1,0 +1,191 @@
+// ulvo-invoke end to end: each test runs the real binary with HOME and the working directory
+// in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/files.hpp"
+#include "common/json.hpp"
+#include "common/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace ulvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct InvokeRun {
+    int status = -1;
+    std::vector<Json> lines;
+    std::string err;
+};
+
+class Invoke : public testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path home = dir / "home";
+    fs::path work = dir / "work";
+    std::vector<std::pair<std::string, std::string>> env;
+
+    void SetUp() override {
+        fs::create_directories(home);
+        fs::create_directories(work);
+        env = {{"HOME", home.string()}};
+    }
+
+    InvokeRun run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt,
+            std::string program = ULVO_INVOKE_PATH) {
+        ProcessRequest request{std::move(program), std::move(args), env, work, std::move(input)};
+        const auto result = run_collected(request);
+        EXPECT_TRUE(result) << (result ? "" : result.error());
+        InvokeRun out;
+        if (!result) return out;
+        out.status = result->exit.exited ? result->exit.status : 128 + result->exit.signal;
+        out.err = result->err;
+        std::istringstream lines(result->out);
+        for (std::string line; std::getline(lines, line);) out.lines.push_back(Json::parse(line));
+        return out;
+    }
+
+    // The single answer line of one call.
+    Json answer(const std::string& command, const Json& args = Json::object()) {
+        const InvokeRun r = run({command, args.dump()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(r.lines.empty());
+        return r.lines.empty() ? Json() : r.lines.back();
+    }
+};
+
+TEST_F(Invoke, LoadsDefaultsAndCreatesTheConfigurationDirectory) {
+    const InvokeRun r = run({"load_config"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0]["ok"]["modelType"], "ULVO-Brenvik");
+    EXPECT_EQ(r.lines[0]["ok"]["temperature"].dump(), "0.7");
+    EXPECT_TRUE(fs::is_directory(home / ".config" / "com.ulvo.vexil"));
+}
+
+TEST_F(Invoke, SettingsSurviveBetweenProcessesAndFollowXdgConfigHome) {
+    env.emplace_back("XDG_CONFIG_HOME", (dir / "xdg").string());
+    Json config = answer("load_config")["ok"];
+    config["theme"] = "light";
+    config["temperature"] = 1;
+    EXPECT_EQ(answer("save_config", Json{{"config", config}}), Json::parse(R"({"ok":null})"));
+    const Json loaded = answer("load_config")["ok"];
+    EXPECT_EQ(loaded["theme"], "light");
+    EXPECT_EQ(loaded["temperature"].dump(), "1.0");
+    EXPECT_TRUE(fs::exists(dir / "xdg" / "com.ulvo.vexil" / "ulvo_config.json"));
+}
+
+TEST_F(Invoke, ErrorsAreAnswersAndUsageErrorsExitWithTwo) {
+    EXPECT_EQ(answer("nope"), Json::parse(R"({"err":"command nope not found"})"));
+    EXPECT_EQ(answer("read_file", Json{{"path", 7}}),
+              Json::parse(R"({"err":"invalid args `path` for command `read_file`: invalid type: integer `7`, expected a string"})"));
+    const InvokeRun bad_json = run({"load_config", "{not json"});
+    EXPECT_EQ(bad_json.status, 2);
+    EXPECT_TRUE(bad_json.lines.empty());
+    EXPECT_NE(bad_json.err.find("usage: ulvo-invoke"), std::string::npos);
+    EXPECT_EQ(run({}).status, 2);
+    EXPECT_EQ(run({"--bogus"}).status, 2);
+}
+
+TEST_F(Invoke, StoresLiveUnderHomeOrTheWorkingDirectoryWhenHomeIsUnset) {
+    EXPECT_EQ(answer("add_project", Json{{"name", "a"}, {"path", "/p"}, {"description", ""}})["ok"]["id"], "proj_1");
+    EXPECT_TRUE(fs::exists(home / ".ulvo" / "ecosystem" / "projects.json"));
+
+    const InvokeRun unset = run({"-u", "HOME", ULVO_INVOKE_PATH, "add_skill", R"({"name":"s","capability":"c"})"},
+                          std::nullopt, "env");
+    ASSERT_EQ(unset.status, 0) << unset.err;
+    EXPECT_EQ(unset.lines.at(0)["ok"]["id"], "skill_1");
+    EXPECT_TRUE(fs::exists(work / ".ulvo" / "ecosystem" / "skills.json"));
+}
+
+TEST_F(Invoke, DialogsAnswerFromTheEnvironment) {
+    EXPECT_EQ(answer("open_file_dialog"), Json::parse(R"({"ok":null})"));
+    env.emplace_back("ULVO_INVOKE_DIALOG_PATH", "/tmp/선택.txt");
+    EXPECT_EQ(answer("open_file_dialog"), Json::parse(R"({"ok":"/tmp/선택.txt"})"));
+    EXPECT_EQ(answer("save_file_dialog", Json{{"suggestedName", "a.txt"}}), Json::parse(R"({"ok":"/tmp/선택.txt"})"));
+}
+
+TEST_F(Invoke, BatchDispatchesEveryLineAndAnswersEachById) {
+    const std::string input =
+        R"({"id":1,"cmd":"execute_terminal_command","args":{"command":"sleep 0.3; echo slow"}})" "\n"
+        R"({"id":2,"cmd":"get_security_info"})" "\n"
+        "\n"
+        R"({"id":"three","cmd":"nope","args":{}})" "\n"
+        R"({"id":4,"cmd":"add_connector","args":{"name":"gh","serviceType":"GitHub"}})" "\n";
+    const InvokeRun r = run({"--batch"}, input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u);
+    std::map<std::string, Json> by_id;
+    for (const auto& line : r.lines) by_id[line["id"].dump()] = line;
+    EXPECT_EQ(by_id["1"]["ok"], "slow\n");
+    EXPECT_EQ(by_id["2"]["ok"]["threat_level"], "LOW");
+    EXPECT_EQ(by_id["\"three\""]["err"], "command nope not found");
+    EXPECT_EQ(by_id["4"]["ok"]["service_type"], "GitHub");
+    // Calls do not wait for each other: the slow one answers last.
+    EXPECT_EQ(r.lines.back()["id"], 1);
+}
+
+TEST_F(Invoke, BatchReportsLinesThatAreNotCalls) {
+    const InvokeRun r = run({"--batch"}, "not json\n" R"({"id":1,"cmd":"upload_avatar"})" "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 1"), std::string::npos);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0], Json::parse(R"({"id":1,"ok":""})"));
+}
+
+// Every command of the table through the binary, with arguments that succeed.
+TEST_F(Invoke, EveryCommandAnswers) {
+    fs::create_directories(work / "tree" / "sub");
+    ASSERT_TRUE(write_file_atomic(work / "tree" / "file.txt", "본문"));
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"load_config", "{}"},
+        {"save_config", R"({"config":{}})"},
+        {"save_chat", R"({"item":{"id":"c1","title":"t","date":"d"}})"},
+        {"get_chat_history", "{}"},
+        {"delete_chat_record", R"({"id":"c1"})"},
+        {"get_projects", "{}"},
+        {"add_project", R"({"name":"n","path":"/p","description":"d"})"},
+        {"get_skills", "{}"},
+        {"add_skill", R"({"name":"n","capability":"c"})"},
+        {"get_connectors", "{}"},
+        {"add_connector", R"({"name":"n","serviceType":"s"})"},
+        {"get_available_apps", "{}"},
+        {"get_installed_apps", "{}"},
+        {"install_app", R"({"appId":"app_dify","config":null})"},
+        {"enable_app", R"({"appId":"app_dify"})"},
+        {"remove_app", R"({"appId":"app_dify"})"},
+        {"get_oauth_services", "{}"},
+        {"get_project_files", R"({"rootPath":"tree"})"},
+        {"read_file", R"({"path":"tree/file.txt"})"},
+        {"list_files", R"({"dir":"tree"})"},
+        {"create_file", R"({"path":"out/a.txt","content":"x"})"},
+        {"save_file_to_location", R"({"path":"out/b.txt","content":"y"})"},
+        {"open_file_dialog", "{}"},
+        {"save_file_dialog", R"({"suggestedName":"a"})"},
+        {"execute_terminal_command", R"({"command":"printf ok"})"},
+        {"upload_avatar", "{}"},
+        {"get_auth_status", "{}"},
+        {"get_security_info", "{}"},
+    };
+    const Json expected_values = Json::parse(R"({
+        "delete_chat_record": null, "save_chat": null, "save_config": null, "enable_app": null,
+        "remove_app": null, "read_file": "본문", "create_file": "파일 저장됨: out/a.txt",
+        "save_file_to_location": "파일이 저장되었습니다: out/b.txt", "open_file_dialog": null,
+        "save_file_dialog": null, "execute_terminal_command": "ok", "upload_avatar": "",
+        "get_auth_status": [], "get_oauth_services": []})");
+    for (const auto& [command, args] : calls) {
+        const InvokeRun r = run({command, args});
+        ASSERT_EQ(r.status, 0) << command << ": " << r.err;
+        ASSERT_EQ(r.lines.size(), 1u) << command;
+        ASSERT_TRUE(r.lines[0].contains("ok")) << command << ": " << r.lines[0].dump();
+        if (expected_values.contains(command)) {
+            EXPECT_EQ(r.lines[0]["ok"], expected_values[command]) << command;
+        }
+    }
+    EXPECT_EQ(*read_text_file(work / "out" / "b.txt"), "y");
+}
+
+} // namespace
+} // namespace ulvo
