@@ -1,0 +1,1 @@
+"""Stand-in of the Ulvo Python platform: command lines and core modules."""

@@ -1,0 +1,1 @@
+"""Core modules: ecosystem, image generator, accelerator report, Amazon Q adapter, security scanner."""
