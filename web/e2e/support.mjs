@@ -1,0 +1,131 @@
+// Page-test support: the built page on loopback, the stand-in backend, and Debian's Chromium with a
+// fresh profile and home. The page's fixed backend address (port 8000) is routed to the stand-in.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createInterface } from 'node:readline';
+import { chromium } from 'playwright-core';
+import { startDistServer } from '../scripts/serve-dist.mjs';
+
+const web = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
+const repo = path.dirname(web);
+export const BACKEND_SCRIPT = path.join(repo, 'standins', 'backend', 'server.mjs');
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+const START_DEADLINE_MS = 15_000;
+
+export const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// Starts the stand-in on a free port and waits for its "listening on URL" line.
+function startBackend() {
+  const child = spawn(process.execPath, [BACKEND_SCRIPT, '--port', '0'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      child.kill('SIGTERM');
+      reject(new Error('the stand-in backend did not report its address in time'));
+    }, START_DEADLINE_MS);
+    child.once('exit', (code) => reject(new Error(`the stand-in backend exited with ${code}`)));
+    const lines = createInterface({ input: child.stdout });
+    lines.once('line', (line) => {
+      clearTimeout(timer);
+      const url = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(line)?.[1];
+      if (!url) reject(new Error(`unexpected first line from the backend: ${line}`));
+      else resolve({ url, close: () => stopChild(child) });
+    });
+  });
+}
+
+function stopChild(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
+// Uses ULVO_E2E_PAGE_URL / ULVO_E2E_BACKEND_URL when the caller already runs them.
+export async function startServices() {
+  const stops = [];
+  let pageUrl = process.env.ULVO_E2E_PAGE_URL;
+  let backendUrl = process.env.ULVO_E2E_BACKEND_URL;
+  if (!pageUrl) {
+    const dist = path.join(web, 'dist');
+    if (!existsSync(path.join(dist, 'index.html'))) throw new Error('web/dist is missing: run "npm run build" first');
+    const server = await startDistServer({ root: dist, port: 0 });
+    pageUrl = server.url;
+    stops.push(server.close);
+  }
+  if (!backendUrl) {
+    const backend = await startBackend();
+    backendUrl = backend.url;
+    stops.push(backend.close);
+  }
+  return {
+    pageUrl,
+    backendUrl,
+    stop: () => Promise.all(stops.map((stop) => stop())),
+  };
+}
+
+// A fresh browser profile and home for each test; the page's backend addresses go to the stand-in.
+export async function openBrowser(services) {
+  const home = mkdtempSync(path.join(tmpdir(), 'ulvo-e2e-home-'));
+  const profile = mkdtempSync(path.join(tmpdir(), 'ulvo-e2e-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_FLAGS,
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'), XDG_CACHE_HOME: path.join(home, '.cache') },
+    locale: 'ko-KR',
+    viewport: { width: 1100, height: 760 },
+  });
+  const backend = new URL(services.backendUrl);
+  await context.route(/^http:\/\/(localhost|127\.0\.0\.1):8000\//, (route) => {
+    const target = new URL(route.request().url());
+    target.host = backend.host;
+    return route.continue({ url: target.href });
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push({ type: message.type(), text: message.text() }));
+  return {
+    page,
+    consoleLines,
+    close: async () => {
+      await context.close();
+      rmSync(home, { recursive: true, force: true });
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Talks to the stand-in directly from the test process.
+export function backendClient(services) {
+  const call = async (method, pathname, body, headers = {}) => {
+    const response = await fetch(`${services.backendUrl}${pathname}`, {
+      method,
+      headers: body === undefined ? headers : { 'Content-Type': 'application/json', ...headers },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await response.text();
+    return { status: response.status, body: text ? JSON.parse(text) : null };
+  };
+  return {
+    reset: ({ keepData = false } = {}) => call('POST', '/__control/reset', keepData ? { keep_data: true } : {}),
+    fail: (rules) => call('POST', '/__control/fail', rules),
+    requests: async () => (await call('GET', '/__control/requests')).body.requests,
+    signup: (user) => call('POST', '/api/auth/signup', user),
+  };
+}

@@ -1,0 +1,201 @@
+// The frame inside the desktop shell: a fake "ulvo" handler and the real injected event hub.
+import React from 'react';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { installFakeShell } from '../test/fake_shell.js';
+import { json, stubBackend } from '../test/backend_double.js';
+
+const KIM = { username: 'kim', email: 'kim@example.com' };
+let App;
+let shell;
+let keyring;
+let config;
+
+let tokenRead;
+
+function install({ refuse = [] } = {}) {
+  let markTokenRead;
+  tokenRead = new Promise((resolve) => (markTokenRead = resolve));
+  shell = installFakeShell({
+    commands: {
+      // Answer after the sign-in check has had its token and run to its end (a macrotask later),
+      // so the settings write the profile last.
+      load_config: async () => {
+        await tokenRead;
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        return config;
+      },
+      save_config: ({ config: next }) => void (config = next),
+    },
+    shell: {
+      'credential.set': ({ account, secret }) => void keyring.set(account, secret),
+      'credential.get': ({ account }) => {
+        markTokenRead();
+        return keyring.get(account) ?? null;
+      },
+      'credential.delete': ({ account }) => void keyring.delete(account),
+    },
+  });
+  const hub = window.__ULVO_SHELL__;
+  const listen = hub.listen;
+  hub.listen = (name, fn) => {
+    if (refuse.includes(name)) throw new Error(`refused ${name}`);
+    return listen(name, fn);
+  };
+}
+
+beforeAll(async () => {
+  // The bridge decides once, when first evaluated: the shell must be there before that.
+  install();
+  const bridge = await import('../shell/bridge.js');
+  await bridge.loadBridge();
+  expect(bridge.bridgeAvailable).toBe(true);
+  App = (await import('./App.jsx')).default;
+});
+
+beforeEach(() => {
+  vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
+  for (const level of ['log', 'info', 'warn', 'error']) vi.spyOn(console, level).mockImplementation(() => {});
+  keyring = new Map([['auth_token', 'tok']]);
+  config = { userName: '', modelType: '' };
+  localStorage.setItem('auth_user', JSON.stringify(KIM));
+  install();
+});
+
+async function renderApp() {
+  const requests = stubBackend({ 'POST /api/auth/logout': () => json(200, {}) });
+  render(<App />);
+  await screen.findByTestId('sidebar');
+  // Listeners are registered asynchronously after the first render.
+  await waitFor(() => expect(shell.requests.some((r) => r.cmd === 'load_config')).toBe(true));
+  await act(async () => {});
+  return requests;
+}
+
+const emit = (name, payload = null) => act(() => shell.emitNative(name, payload));
+
+describe('menu events', () => {
+  it('toggle-sidebar twice restores the sidebar', async () => {
+    await renderApp();
+    const sidebar = screen.getByTestId('sidebar');
+    await emit('menu-toggle-sidebar');
+    expect(sidebar).toHaveClass('collapsed');
+    await emit('menu-toggle-sidebar');
+    expect(sidebar).not.toHaveClass('collapsed');
+  });
+
+  it('settings opens the settings view and keeps it open', async () => {
+    await renderApp();
+    await emit('menu-settings');
+    expect(screen.getByTestId('settings-window')).toBeInTheDocument();
+    await emit('menu-settings');
+    expect(screen.getByTestId('settings-window')).toBeInTheDocument();
+  });
+
+  it('about opens the box with a fresh picture address; the backdrop closes it', async () => {
+    await renderApp();
+    const user = userEvent.setup();
+    await emit('menu-about');
+    const box = screen.getByTestId('about-box');
+    expect(box).toHaveTextContent('ULVO Vexil');
+    expect(box).toHaveTextContent('Version 1.4.0');
+    expect(box.querySelector('img').getAttribute('src')).toMatch(/^\/app-logo\.png\?v=\d+$/);
+    await user.click(box);
+    expect(screen.queryByTestId('about-box')).toBeNull();
+  });
+
+  it.each([
+    ['menu-show-logs', 'logs'],
+    ['menu-show-terminal', 'terminal'],
+  ])('%s opens the empty overlay layer, a click closes it', async (event, overlay) => {
+    await renderApp();
+    const user = userEvent.setup();
+    await emit(event);
+    expect(screen.getByTestId('overlay-layer')).toHaveAttribute('data-overlay', overlay);
+    await user.click(screen.getByTestId('overlay-layer'));
+    expect(screen.queryByTestId('overlay-layer')).toBeNull();
+  });
+
+  it('an overlay set while another view is shown appears when the chat view returns', async () => {
+    await renderApp();
+    const user = userEvent.setup();
+    await emit('menu-settings');
+    await emit('menu-show-logs');
+    expect(screen.queryByTestId('overlay-layer')).toBeNull();
+    await user.click(screen.getByRole('button', { name: '닫기' }));
+    expect(screen.getByTestId('overlay-layer')).toHaveAttribute('data-overlay', 'logs');
+  });
+
+  it('a batch of events is applied in order', async () => {
+    await renderApp();
+    await act(() =>
+      shell.deliver([
+        ['menu-toggle-sidebar', null],
+        ['menu-settings', null],
+        ['menu-toggle-sidebar', null],
+        ['menu-about', null],
+      ]),
+    );
+    expect(screen.getByTestId('sidebar')).not.toHaveClass('collapsed');
+    expect(screen.getByTestId('settings-window')).toBeInTheDocument();
+    expect(screen.getByTestId('about-box')).toBeInTheDocument();
+  });
+
+  it('a listener the shell refuses is reported by name; the others still work', async () => {
+    install({ refuse: ['menu-about'] });
+    await renderApp();
+    expect(console.warn).toHaveBeenCalledWith(expect.stringContaining('"menu-about"'), expect.anything());
+    await emit('menu-about');
+    expect(screen.queryByTestId('about-box')).toBeNull();
+    await emit('menu-toggle-sidebar');
+    expect(screen.getByTestId('sidebar')).toHaveClass('collapsed');
+  });
+});
+
+describe('inside the shell', () => {
+  it('settings read after the sign-in check give the profile and the persona', async () => {
+    config = { userName: '홍길동', userEmail: 'hong@example.com', avatarUrl: '', modelType: 'Halvetra' };
+    await renderApp();
+    await waitFor(() => expect(screen.getByText('홍길동')).toBeInTheDocument());
+    expect(screen.getByText('hong@example.com')).toBeInTheDocument();
+    expect(document.querySelector('.persona-badge')).toHaveTextContent('Halvetra|Logic & Analysis');
+  });
+
+  it('a failing load_config leaves the list unloaded', async () => {
+    localStorage.setItem('ulvo_chat_history', JSON.stringify([{ id: '1', title: 't', date: '2024. 1. 1.' }]));
+    config = undefined;
+    shell = null;
+    installFakeShell({
+      commands: {
+        load_config: () => {
+          throw '설정을 읽을 수 없습니다';
+        },
+      },
+      shell: { 'credential.get': ({ account }) => keyring.get(account) ?? null },
+    });
+    stubBackend();
+    render(<App />);
+    await screen.findByTestId('sidebar');
+    await waitFor(() => expect(console.error).toHaveBeenCalledWith(expect.stringContaining('load_config'), '설정을 읽을 수 없습니다'));
+    expect(document.querySelectorAll('.history-item')).toHaveLength(0);
+  });
+
+  it('log-out deletes the credential entry and the cached user', async () => {
+    const requests = await renderApp();
+    const user = userEvent.setup();
+    await user.click(screen.getByRole('button', { name: '로그아웃' }));
+    await screen.findByRole('heading', { name: '로그인' });
+    expect(requests).toEqual([expect.objectContaining({ pathname: '/api/auth/logout', headers: { Authorization: 'Bearer tok' } })]);
+    expect(keyring.has('auth_token')).toBe(false);
+    expect(localStorage.getItem('auth_user')).toBeNull();
+  });
+
+  it('token events and streamed lines reach the frame without errors', async () => {
+    await renderApp();
+    await emit('token-update', [3, 4]);
+    await emit('streaming-content', 'line');
+    await emit('tokens-final', [3, 4, 7]);
+    expect(console.error).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,105 @@
+import { describe, expect, it } from 'vitest';
+import {
+  HISTORY_KEY,
+  formatConversationDate,
+  loadConversations,
+  makeConversation,
+  parseConversationDate,
+  recordExchange,
+  restoredTexts,
+} from './conversations.js';
+
+const entry = (id, date, extra = {}) => ({ id, title: id, date, ...extra });
+
+describe('stored list', () => {
+  it.each([
+    ['absent key', null, [], false],
+    ['not JSON', '{oops', [], true],
+    ['not a list', '{"a":1}', [], true],
+    [
+      'newest first, equal dates keep stored order',
+      JSON.stringify([entry('a', '2024. 1. 5.'), entry('b', '2024. 3. 1.'), entry('c', '2024. 1. 5.'), entry('d', '2023. 12. 31.')]),
+      ['b', 'a', 'c', 'd'],
+      false,
+    ],
+    [
+      'unreadable dates follow in stored order',
+      JSON.stringify([entry('x', 'someday'), entry('a', '2024. 1. 5.'), entry('y', undefined), entry('b', '2024. 2. 1.')]),
+      ['b', 'a', 'x', 'y'],
+      false,
+    ],
+    ['two-digit months and days', JSON.stringify([entry('a', '2024. 9. 30.'), entry('b', '2024. 10. 1.')]), ['b', 'a'], false],
+  ])('%s', (_label, raw, ids, failed) => {
+    if (raw !== null) localStorage.setItem(HISTORY_KEY, raw);
+    const { list, error } = loadConversations();
+    expect(list.map((c) => c.id ?? c)).toEqual(ids);
+    expect(Boolean(error)).toBe(failed);
+  });
+
+  it.each([
+    ['2024. 3. 15.', new Date(2024, 2, 15).getTime()],
+    ['2024. 13. 1.', NaN],
+    ['2024-03-15T00:00:00', new Date(2024, 2, 15).getTime()],
+    ['', NaN],
+  ])('reads the date %s', (text, time) => {
+    expect(parseConversationDate(text)).toBe(time);
+  });
+
+  it('the date written is the Korean short form and reads back', () => {
+    const day = new Date(2024, 2, 5, 13, 30);
+    expect(formatConversationDate(day)).toBe('2024. 3. 5.');
+    expect(parseConversationDate(formatConversationDate(day))).toBe(new Date(2024, 2, 5).getTime());
+  });
+});
+
+describe('entries', () => {
+  const now = new Date(2024, 2, 5, 9, 0, 0);
+
+  it.each([
+    ['', '대화'],
+    ['짧은 질문', '짧은 질문'],
+    ['x'.repeat(60), 'x'.repeat(50)],
+    // 50 UTF-16 code units, even if that splits a surrogate pair.
+    ['😀'.repeat(30), '😀'.repeat(25)],
+  ])('title of %j', (text, title) => {
+    expect(makeConversation(text, 'a', now).title).toBe(title);
+  });
+
+  it('a send without a selection puts a new entry first and selects it', () => {
+    const old = makeConversation('old', 'o', new Date(2024, 0, 1));
+    const { list, selected } = recordExchange([old], null, 'hello', 'world', now);
+    expect(list.map((c) => c.input)).toEqual(['hello', 'old']);
+    expect(selected).toEqual({
+      id: String(now.getTime()),
+      title: 'hello',
+      date: '2024. 3. 5.',
+      input: 'hello',
+      response: 'world',
+      messages: [
+        { role: 'user', content: 'hello' },
+        { role: 'assistant', content: 'world' },
+      ],
+    });
+  });
+
+  it('a follow-up extends the selected entry in place; input, title and date stay', () => {
+    const first = makeConversation('first', 'one', new Date(2024, 0, 1));
+    const other = makeConversation('other', 'x', new Date(2024, 0, 2));
+    const { list, selected } = recordExchange([other, first], first, 'second', 'two', now);
+    expect(list.map((c) => c.id)).toEqual([other.id, first.id]);
+    expect(selected).toMatchObject({ input: 'first', title: 'first', date: first.date, response: 'two' });
+    expect(selected.messages.map((m) => m.content)).toEqual(['first', 'one', 'second', 'two']);
+  });
+
+  it.each([
+    ['own texts', { input: 'i', response: 'r', messages: [{ role: 'user', content: 'u' }] }, { input: 'i', response: 'r' }],
+    [
+      'missing input and response come from the last messages of each role',
+      { messages: [{ role: 'user', content: 'u1' }, { role: 'assistant', content: 'a1' }, { role: 'user', content: 'u2' }] },
+      { input: 'u2', response: 'a1' },
+    ],
+    ['nothing at all', {}, { input: '', response: '' }],
+  ])('selection restores %s', (_l, conversation, texts) => {
+    expect(restoredTexts(conversation)).toEqual(texts);
+  });
+});

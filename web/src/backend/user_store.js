@@ -1,0 +1,47 @@
+// What the client keeps in local storage between runs: the cached user record and the anonymous id.
+export const AUTH_USER_KEY = 'auth_user';
+export const USER_ID_KEY = 'vexil_user_id';
+export const API_URL_KEY = 'apiUrl';
+
+// A value that cannot be parsed reads as no user.
+export function readCachedUser() {
+  const raw = localStorage.getItem(AUTH_USER_KEY);
+  if (!raw) {
+    return null;
+  }
+  try {
+    const user = JSON.parse(raw);
+    return user !== null && typeof user === 'object' ? user : null;
+  } catch {
+    return null;
+  }
+}
+
+export function writeCachedUser(user) {
+  localStorage.setItem(AUTH_USER_KEY, JSON.stringify(user));
+}
+
+export function clearCachedUser() {
+  localStorage.removeItem(AUTH_USER_KEY);
+}
+
+// "user_" + milliseconds + "_" + up to nine base-36 digits of a random fraction (after its "0.").
+export function makeAnonymousUserId(now = Date.now(), random = Math.random()) {
+  return `user_${now}_${random.toString(36).slice(2, 11)}`;
+}
+
+// Made once, the first time the key is found empty, and never changed afterwards.
+export function ensureAnonymousUserId() {
+  const existing = localStorage.getItem(USER_ID_KEY);
+  if (existing) {
+    return existing;
+  }
+  const id = makeAnonymousUserId();
+  localStorage.setItem(USER_ID_KEY, id);
+  return id;
+}
+
+// For views that only read it.
+export function readAnonymousUserId() {
+  return localStorage.getItem(USER_ID_KEY) || 'unknown';
+}

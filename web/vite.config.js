@@ -1,0 +1,25 @@
+// Build of the embedded page (web/dist) and the component test set-up.
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+
+export default defineConfig({
+  plugins: [react()],
+  base: '/',
+  // The development page source of the desktop shell.
+  server: { host: '127.0.0.1', port: 1420, strictPort: true },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The shell serves the files from a table inside the executable: keep file names stable and
+    // short, and skip source maps there.
+    assetsDir: 'assets',
+    sourcemap: false,
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{js,jsx}'],
+    setupFiles: ['src/test/setup.js'],
+    restoreMocks: true,
+    unstubGlobals: true,
+  },
+});
