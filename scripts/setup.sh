@@ -3,7 +3,7 @@
 # (with at most one apt-get update) and the web interface's npm packages. Silent when
 # everything is already there; safe to run again.
 #
-#   scripts/setup.sh [GROUP...]      groups: core fuzz web (default: core)
+#   scripts/setup.sh [GROUP...]      groups: core fuzz web gui (default: core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +11,9 @@ declare -A packages=(
   [core]="g++ cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev python3"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="chromium"
+  # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean).
+  # Never dbus-x11: GTK would autolaunch a session bus that outlives the application.
+  [gui]="libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsecret-1-dev libbrotli-dev xvfb xdotool webkit2gtk-driver gnome-keyring fonts-nanum libgl1-mesa-dri imagemagick libsecret-tools python3-gi"
 )
 
 groups=("$@")

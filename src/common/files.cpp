@@ -37,7 +37,10 @@ Error last_os_error() { return Error{os_error_text(errno)}; }
 } // namespace
 
 std::string os_error_text(int error_number) {
-    return fill("{} (os error {})", std::strerror(error_number), error_number);
+    // strerror may share one buffer between threads; the GNU strerror_r does not.
+    char buffer[256];
+    const char* text = ::strerror_r(error_number, buffer, sizeof buffer);
+    return fill("{} (os error {})", text, error_number);
 }
 
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
