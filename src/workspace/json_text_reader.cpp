@@ -534,6 +534,78 @@ bool JsonTextReader::skip_string_body() {
     }
 }
 
+bool JsonTextReader::read_any(Json& out, int depth_left) {
+    const int c = skip_whitespace();
+    if (c < 0) return fail_peek(k_eof_value);
+    switch (c) {
+    case 'n':
+        eat();
+        out = nullptr;
+        return parse_ident("ull");
+    case 't':
+    case 'f': {
+        bool value = false;
+        if (!read_bool(value, "")) return false;
+        out = value;
+        return true;
+    }
+    case '"': {
+        eat();
+        std::string scratch;
+        std::string_view text;
+        if (!parse_string_body(scratch, text)) return false;
+        out = std::string(text);
+        return true;
+    }
+    case '[':
+    case '{': {
+        if (--depth_left <= 0) return fail_peek("recursion limit exceeded");
+        eat();
+        bool first = true;
+        if (c == '[') {
+            out = Json::array();
+            for (;;) {
+                bool has = false;
+                if (!next_element(first, has)) return false;
+                if (!has) break;
+                Json element;
+                if (!read_any(element, depth_left)) return false;
+                out.push_back(std::move(element));
+            }
+            return end_array();
+        }
+        out = Json::object();
+        std::string scratch;
+        for (;;) {
+            bool has = false;
+            if (!next_key(first, has)) return false;
+            if (!has) break;
+            std::string_view key;
+            if (!read_key(scratch, key)) return false;
+            const std::string name(key);
+            if (!expect_colon()) return false;
+            Json member;
+            if (!read_any(member, depth_left)) return false;
+            // A repeated key keeps its first place and takes the last value.
+            out[name] = std::move(member);
+        }
+        return end_object();
+    }
+    default: {
+        JsonNumber number;
+        if (c != '-' && !is_digit(c)) return fail_peek("expected value");
+        if (c == '-') eat();
+        if (!parse_integer(c != '-', number)) return false;
+        switch (number.kind) {
+        case JsonNumber::Kind::unsigned_int: out = number.u; break;
+        case JsonNumber::Kind::signed_int: out = number.i; break;
+        case JsonNumber::Kind::floating: out = number.f; break;
+        }
+        return true;
+    }
+    }
+}
+
 // Skipped values are checked for well-formedness only: numbers are not converted, so range
 // limits do not apply, and nesting depth is bounded by memory, not by the stack.
 bool JsonTextReader::skip_value() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/json.hpp"
+
 namespace ulvo::workspace {
 
 // A number as the reader found it: whole numbers stay exact while they fit 64 bits.
@@ -64,6 +66,9 @@ public:
     bool read_null(bool& was_null);
     // Skips one well-formed value of any depth without recursion.
     bool skip_value();
+    // Reads one value of any kind; arrays and objects may nest `depth_left` - 1 levels deep
+    // (the limit keeps hostile input from exhausting the stack).
+    bool read_any(Json& out, int depth_left);
     // The kind at the cursor does not fit: consume a scalar (to describe it) and fail.
     bool fail_invalid_type(std::string_view expected);
 

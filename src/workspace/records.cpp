@@ -135,6 +135,14 @@ struct RecordInfo<AuthProviderStatus> {
         field("detected", &AuthProviderStatus::detected), field("source", &AuthProviderStatus::source));
 };
 
+Result<Json> read_json(std::string_view text) {
+    JsonTextReader r(text);
+    Json value;
+    if (r.read_any(value, 128)) r.end_of_text();
+    if (r.failed()) return Error{r.error_text()};
+    return value;
+}
+
 template Json to_json(const Agent&);
 template Json to_json(const Skill&);
 template Json to_json(const AppItem&);

@@ -146,6 +146,10 @@ Result<std::vector<Record>> read_list(std::string_view text);
 template <class Record>
 Result<Record> read_one(std::string_view text);
 
+// One JSON value of any kind from a whole text, with the strict reader's messages and
+// positions; arrays and objects nest at most 127 levels ("recursion limit exceeded").
+Result<Json> read_json(std::string_view text);
+
 // Reader of an already parsed value (command arguments); messages carry no position.
 // Defined for the argument types the command table uses and for the records read that way.
 template <class T>

@@ -240,3 +240,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace ulvo::workspace
+
+namespace ulvo::workspace {
+namespace {
+
+TEST(ReadJson, AnyValueWithTheStrictReadersMessages) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"( {"b":[1,-2,3.5,true,null,"é"],"a":{}} )", R"(ok {"b":[1,-2,3.5,true,null,"é"],"a":{}})"},
+        {R"({"k":1,"k":2,"j":0})", R"(ok {"k":2,"j":0})"},
+        {"\"bare\"", "ok \"bare\""},
+        {"-0", "ok -0.0"},
+        {"18446744073709551616", "ok 1.8446744073709552e+19"},
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"log line\n{}", "expected value at line 1 column 1"},
+        {"{} {}", "trailing characters at line 1 column 4"},
+        {"[1,]", "trailing comma at line 1 column 4"},
+        {"NaN", "expected value at line 1 column 1"},
+        {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+        {std::string(127, '[') + std::string(127, ']'), "ok " + std::string(127, '[') + std::string(127, ']')},
+        {std::string(128, '['), "recursion limit exceeded at line 1 column 128"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto value = read_json(text);
+        EXPECT_EQ(value ? "ok " + value->dump() : value.error(), expected) << text.substr(0, 40);
+    }
+}
+
+} // namespace
+} // namespace ulvo::workspace
