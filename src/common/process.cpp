@@ -3,14 +3,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "common/files.hpp"
 
@@ -20,23 +24,14 @@ namespace ulvo {
 namespace {
 
 struct Pipe {
-    int read = -1;
-    int write = -1;
-    ~Pipe() { close_both(); }
+    UniqueFd read;
+    UniqueFd write;
     bool open() {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-        read = fds[0];
-        write = fds[1];
+        read = UniqueFd(fds[0]);
+        write = UniqueFd(fds[1]);
         return true;
-    }
-    static void close_fd(int& fd) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-    void close_both() {
-        close_fd(read);
-        close_fd(write);
     }
 };
 
@@ -64,22 +59,47 @@ std::vector<std::string> build_environment(const ProcessRequest& request) {
 std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     std::vector<char*> out;
     out.reserve(texts.size() + 1);
-    for (auto& text : texts) out.push_back(text.data());
+    for (auto& text : texts)
+        out.push_back(text.data());
     out.push_back(nullptr);
     return out;
 }
 
-} // namespace
+bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-Result<CollectedOutput> run_collected(const ProcessRequest& request) {
+// A NUL would silently cut the text handed to the system, so such a request is refused.
+bool holds_nul(const ProcessRequest& request) {
+    if (has_nul(request.program)) return true;
+    if (std::any_of(request.args.begin(), request.args.end(),
+                    [](const auto& a) { return has_nul(a); }))
+        return true;
+    for (const auto& [name, value] : request.env)
+        if (has_nul(name) || has_nul(value)) return true;
+    return request.working_directory && has_nul(request.working_directory->native());
+}
+
+struct Spawned {
+    pid_t pid = -1;
+    UniqueFd in; // only when standard input is a pipe
+    UniqueFd out;
+    UniqueFd err;
+};
+
+enum class Input { pipe, inherit };
+
+// The one place children are started; both kinds of run share it.
+Result<Spawned> spawn(const ProcessRequest& request, Input input) {
+    if (holds_nul(request)) return Error{os_error_text(EINVAL)};
     Pipe in, out, err;
-    if (!in.open() || !out.open() || !err.open()) return Error{os_error_text(errno)};
+    if ((input == Input::pipe && !in.open()) || !out.open() || !err.open())
+        return Error{os_error_text(errno)};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+    if (input == Input::pipe)
+        posix_spawn_file_actions_adddup2(&actions, in.read.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
     if (request.working_directory)
         posix_spawn_file_actions_addchdir_np(&actions, request.working_directory->c_str());
 
@@ -100,67 +120,202 @@ Result<CollectedOutput> run_collected(const ProcessRequest& request) {
     auto argv = pointers_to(argv_texts);
     auto envp = pointers_to(env_texts);
 
-    pid_t pid = -1;
-    const int spawn_error =
-        request.program.find('/') == std::string::npos
-            ? ::posix_spawnp(&pid, request.program.c_str(), &actions, &attributes, argv.data(), envp.data())
-            : ::posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    Spawned spawned;
+    const int spawn_error = request.program.find('/') == std::string::npos
+                                ? ::posix_spawnp(&spawned.pid, request.program.c_str(), &actions,
+                                                 &attributes, argv.data(), envp.data())
+                                : ::posix_spawn(&spawned.pid, request.program.c_str(), &actions,
+                                                &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawn_error != 0) return Error{os_error_text(spawn_error)};
 
-    Pipe::close_fd(in.read);
-    Pipe::close_fd(out.write);
-    Pipe::close_fd(err.write);
+    spawned.in = std::move(in.write);
+    spawned.out = std::move(out.read);
+    spawned.err = std::move(err.read);
+    return spawned;
+}
+
+// A child that ends without reading its input closes the pipe under us; the write must then
+// fail with EPIPE instead of raising SIGPIPE, whose default action ends the application.
+ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t pipe_signal;
+    sigset_t previous;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+    const ssize_t n = ::write(fd, data, size);
+    const int write_error = errno;
+    if (n < 0 && write_error == EPIPE) {
+        // Take the signal our write left pending before the mask is restored.
+        const timespec no_wait{};
+        while (::sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = write_error;
+    return n;
+}
+
+Result<ProcessExit> wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return Error{os_error_text(errno)};
+    }
+    ProcessExit exit;
+    if (WIFEXITED(status)) {
+        exit.exited = true;
+        exit.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        exit.signal = WTERMSIG(status);
+    }
+    return exit;
+}
+
+} // namespace
+
+void UniqueFd::reset() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+Result<std::size_t> read_some(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return Error{os_error_text(errno)};
+    }
+}
+
+Result<CollectedOutput> run_collected(const ProcessRequest& request) {
+    auto spawned = spawn(request, Input::pipe);
+    if (!spawned) return Error{std::move(spawned).error()};
+    UniqueFd& in = spawned->in;
+    UniqueFd& out = spawned->out;
+    UniqueFd& err = spawned->err;
 
     CollectedOutput result;
     const std::string input = request.input.value_or(std::string());
     std::size_t written = 0;
-    if (input.empty()) Pipe::close_fd(in.write);
-    else ::fcntl(in.write, F_SETFL, O_NONBLOCK);
+    if (input.empty())
+        in.reset();
+    else
+        ::fcntl(in.get(), F_SETFL, O_NONBLOCK);
 
     char buffer[65536];
-    while (out.read >= 0 || err.read >= 0 || in.write >= 0) {
+    while (out || err || in) {
         pollfd fds[3];
+        UniqueFd* owners[3];
         int count = 0;
-        const auto watch = [&](int fd, short events) {
-            if (fd >= 0) fds[count++] = pollfd{fd, events, 0};
+        const auto watch = [&](UniqueFd& fd, short events) {
+            if (!fd) return;
+            owners[count] = &fd;
+            fds[count++] = pollfd{fd.get(), events, 0};
         };
-        watch(out.read, POLLIN);
-        watch(err.read, POLLIN);
-        watch(in.write, POLLOUT);
+        watch(out, POLLIN);
+        watch(err, POLLIN);
+        watch(in, POLLOUT);
         if (::poll(fds, static_cast<nfds_t>(count), -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         for (int i = 0; i < count; ++i) {
             if (fds[i].revents == 0) continue;
-            if (fds[i].fd == in.write) {
-                const ssize_t n = ::write(in.write, input.data() + written, input.size() - written);
+            if (owners[i] == &in) {
+                const ssize_t n =
+                    write_without_sigpipe(in.get(), input.data() + written, input.size() - written);
                 if (n > 0) written += static_cast<std::size_t>(n);
                 // A child that stops reading early must not keep us waiting on its input.
                 if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
-                    Pipe::close_fd(in.write);
+                    in.reset();
                 continue;
             }
-            int& fd = fds[i].fd == out.read ? out.read : err.read;
-            std::string& sink = fds[i].fd == out.read ? result.out : result.err;
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) sink.append(buffer, static_cast<std::size_t>(n));
-            else if (n == 0 || (errno != EINTR && errno != EAGAIN)) Pipe::close_fd(fd);
+            std::string& sink = owners[i] == &out ? result.out : result.err;
+            const auto n = read_some(owners[i]->get(), buffer, sizeof buffer);
+            if (n && *n > 0)
+                sink.append(buffer, *n);
+            else
+                owners[i]->reset();
         }
     }
 
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) {
-        result.exit.exited = true;
-        result.exit.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.exit.signal = WTERMSIG(status);
-    }
+    // Waiting fails only for a child reaped elsewhere; it then counts as failed.
+    if (auto exit = wait_for(spawned->pid)) result.exit = *exit;
     return result;
+}
+
+Result<StreamedChild> start_streamed(const ProcessRequest& request) {
+    auto spawned = spawn(request, Input::inherit);
+    if (!spawned) return Error{std::move(spawned).error()};
+    return StreamedChild(spawned->pid, std::move(spawned->out), std::move(spawned->err));
+}
+
+StreamedChild::~StreamedChild() {
+    m_out.reset();
+    m_err.reset();
+    if (m_pid <= 0) return;
+    try {
+        std::thread([pid = m_pid] { (void)wait_for(pid); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the child stays a zombie until the application ends.
+    }
+}
+
+Result<ProcessExit> StreamedChild::wait() {
+    if (m_pid <= 0) return Error{os_error_text(ECHILD)};
+    auto exit = wait_for(m_pid);
+    if (exit) m_pid = -1;
+    return exit;
+}
+
+Result<void> read_outputs(StreamedChild& child, const OutputSinks& sinks) {
+    UniqueFd& out = child.out();
+    UniqueFd& err = child.err();
+    std::vector<char> out_buffer(std::max<std::size_t>(sinks.out_read_size, 1));
+    char err_buffer[65536];
+    while (out || err) {
+        pollfd fds[2];
+        UniqueFd* owners[2];
+        int count = 0;
+        for (UniqueFd* fd : {&out, &err}) {
+            if (!*fd) continue;
+            owners[count] = fd;
+            fds[count++] = pollfd{fd->get(), POLLIN, 0};
+        }
+        if (::poll(fds, static_cast<nfds_t>(count), -1) < 0) {
+            if (errno == EINTR) continue;
+            const std::string text = os_error_text(errno);
+            out.reset();
+            err.reset();
+            return Error{text};
+        }
+        for (int i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (owners[i] == &out) {
+                const auto n = read_some(out.get(), out_buffer.data(), out_buffer.size());
+                if (!n) {
+                    out.reset();
+                    err.reset();
+                    return Error{n.error()};
+                }
+                if (*n == 0) {
+                    out.reset();
+                } else if (!sinks.out(std::string_view(out_buffer.data(), *n))) {
+                    out.reset();
+                    err.reset();
+                    return {};
+                }
+            } else {
+                const auto n = read_some(err.get(), err_buffer, sizeof err_buffer);
+                if (n && *n > 0) {
+                    if (sinks.err) sinks.err(std::string_view(err_buffer, *n));
+                } else {
+                    err.reset();
+                }
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace ulvo
