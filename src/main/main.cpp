@@ -1,0 +1,12 @@
+// ulvo-vexil: builds the ports, hands the shell the command bridge, runs the loop.
+//
+//   ulvo-vexil [--automation]    --automation: WebKit's WebDriver may drive the window
+#include <memory>
+
+#include "bridge/dispatch.hpp"
+#include "shell/desktop_app.hpp"
+
+int main(int argc, char** argv) {
+    auto app = std::make_shared<ulvo::shell::DesktopApp>();
+    return ulvo::shell::run_application(argc, argv, std::move(app), ulvo::bridge::dispatch_command);
+}

@@ -1,0 +1,108 @@
+// File choosers and message boxes.
+#include "shell/dialogs.hpp"
+
+#include <future>
+#include <memory>
+
+#include "common/utf8.hpp"
+#include "shell/glib_handles.hpp"
+#include "shell/main_thread.hpp"
+
+namespace ulvo::shell {
+namespace {
+
+struct ChooserRun {
+    GRef<GtkFileChooserNative> dialog;
+    std::function<void(std::vector<std::string>)> done;
+};
+
+std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
+    std::vector<std::string> paths;
+    GSList* files = gtk_file_chooser_get_filenames(chooser);
+    for (GSList* at = files; at != nullptr; at = at->next) {
+        paths.push_back(decode_utf8_lossy(static_cast<const char*>(at->data)));
+    }
+    g_slist_free_full(files, g_free);
+    return paths;
+}
+
+void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+    // Owned here from now on: freed after the answer went out, whatever the response.
+    std::unique_ptr<ChooserRun> run(static_cast<ChooserRun*>(data));
+    g_signal_handlers_disconnect_by_data(dialog, data);
+    std::vector<std::string> paths;
+    if (response == GTK_RESPONSE_ACCEPT) paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
+    gtk_native_dialog_destroy(dialog);
+    run->done(std::move(paths));
+}
+
+} // namespace
+
+void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
+                       std::function<void(std::vector<std::string>)> done) {
+    using Kind = FileDialogRequest::Kind;
+    const GtkFileChooserAction action = spec.kind == Kind::save_file ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                        : spec.kind == Kind::open_directory
+                                            ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkFileChooserNative* native =
+        gtk_file_chooser_native_new(spec.title.c_str(), parent, action, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+    if (spec.kind == Kind::save_file) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        if (!spec.start_folder.empty())
+            gtk_file_chooser_set_current_folder(chooser, spec.start_folder.c_str());
+        if (!spec.suggested_name.empty())
+            gtk_file_chooser_set_current_name(chooser, spec.suggested_name.c_str());
+    } else {
+        gtk_file_chooser_set_select_multiple(chooser, spec.multiple ? TRUE : FALSE);
+    }
+    auto* run = new ChooserRun{GRef<GtkFileChooserNative>::adopt(native), std::move(done)};
+    g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), run);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+void show_message_box(GtkWindow* parent, MessageKind kind, const std::string& title,
+                      const std::string& text, const std::string& level,
+                      std::function<void(bool)> done) {
+    const GtkMessageType type = level == "error"     ? GTK_MESSAGE_ERROR
+                                : level == "warning" ? GTK_MESSAGE_WARNING
+                                                     : GTK_MESSAGE_INFO;
+    const GtkButtonsType buttons = kind == MessageKind::ask       ? GTK_BUTTONS_YES_NO
+                                   : kind == MessageKind::confirm ? GTK_BUTTONS_OK_CANCEL
+                                                                  : GTK_BUTTONS_OK;
+    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons,
+                                            "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), title.c_str());
+    auto* held = new std::function<void(bool)>(std::move(done));
+    g_signal_connect_data(
+        box, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {
+            auto* callback = static_cast<std::function<void(bool)>*>(data);
+            const bool yes = response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK;
+            auto answer = std::move(*callback);
+            gtk_widget_destroy(GTK_WIDGET(dialog)); // frees `data` through the destroy-notify
+            answer(yes);
+        }),
+        held,
+        [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
+        GConnectFlags{});
+    gtk_widget_show(box);
+}
+
+Result<std::optional<std::string>> GtkDialogs::choose_path(const FileDialogRequest& request) {
+    // Waiting here on the main thread would wait for ourselves.
+    if (on_main_thread()) return Error{"채널 오류: a dialog cannot wait on the main thread"};
+    auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
+    auto future = answer->get_future();
+    ChooserSpec spec{request.kind, request.title, request.suggested_name, {}, false};
+    // The command dialogs have no parent window, as on the other platforms.
+    run_on_main([spec = std::move(spec), answer] {
+        show_file_chooser(spec, nullptr, [answer](std::vector<std::string> paths) {
+            answer->set_value(paths.empty() ? std::nullopt
+                                            : std::optional<std::string>(std::move(paths.front())));
+        });
+    });
+    return future.get();
+}
+
+} // namespace ulvo::shell

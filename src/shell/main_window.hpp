@@ -1,0 +1,68 @@
+// Window "main": the GTK window with the menu bar above the web view that shows the embedded
+// interface, and the Window port through which native code sends events to the page.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "common/ports.hpp"
+#include "shell/glib_handles.hpp"
+
+namespace ulvo::shell {
+
+struct WindowOptions {
+    bool automation = false;   // WebDriver may drive this view
+    bool trace = false;        // ULVO_TRACE: start-up and bridge timings on standard error
+    bool page_console = false; // the page's console on standard output
+};
+
+class MainWindow final : public Window, public std::enable_shared_from_this<MainWindow> {
+  public:
+    // Main thread only. Builds the web context (scheme "app" serving the embedded files,
+    // downloads, automation), the view with the injected event hub, and the window around
+    // `menu_bar`; nothing is shown or loaded yet.
+    static std::shared_ptr<MainWindow> create(GtkWidget* menu_bar, GtkAccelGroup* accelerators,
+                                              const WindowOptions& options);
+
+    // Any thread. Events queued during one main-loop turn reach the page in one evaluation,
+    // in the order they were emitted.
+    void emit(std::string_view event, const Json& payload) override;
+    std::string label() const override { return "main"; }
+
+    // Main thread only.
+    void load_start_page();
+    void show();
+    GtkWindow* gtk_window() const { return GTK_WINDOW(m_window); }
+    WebKitWebView* view() const { return m_view; }
+    WebKitUserContentManager* content_manager() const { return m_content.get(); }
+
+    // Main thread only: the shortcut and the tray.
+    bool visible() const;
+    void hide();
+    void show_and_focus(guint32 event_time);
+
+  private:
+    MainWindow() = default;
+    void flush_events(); // Main thread only.
+
+    GtkWidget* m_window = nullptr; // owned by GTK's toplevel list until the process ends
+    WebKitWebView* m_view = nullptr;
+    GRef<WebKitWebContext> m_context;
+    GRef<WebKitUserContentManager> m_content;
+    WindowOptions m_options;
+    std::string m_deliver_prefix;
+    std::string m_deliver_suffix;
+
+    std::mutex m_events_mutex;
+    std::string m_events; // queued "[name,payload]" pairs joined by commas
+};
+
+// Main thread only. Quits the main loop; the process then ends with `status`.
+void quit_application(int status);
+int exit_status();
+
+} // namespace ulvo::shell

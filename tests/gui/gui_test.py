@@ -1,0 +1,407 @@
+"""The real window under Xvfb: the embedded page, the script bridge and the page facilities
+(through WebKit's WebDriver), the menus (xdotool), the file dialogs, the global shortcut and the
+tray (D-Bus). Run inside tests/gui/run-in-session.sh, which gives a private X server, session
+bus, unlocked keyring and temporary HOME."""
+
+import json
+import os
+import stat
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness as h  # noqa: E402
+
+HOME = os.environ["HOME"]
+MENU_EVENTS = ["menu-about", "menu-settings", "menu-toggle-sidebar", "menu-show-logs", "menu-show-terminal"]
+
+
+def install_fake_opener():
+    """A fake xdg-open first on PATH that records its argument, one line per call."""
+    bin_dir = os.path.join(HOME, "fake-bin")
+    record = os.path.join(HOME, "opened.txt")
+    os.makedirs(bin_dir, exist_ok=True)
+    opener = os.path.join(bin_dir, "xdg-open")
+    with open(opener, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+    os.chmod(opener, os.stat(opener).st_mode | stat.S_IEXEC)
+    os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
+    return record
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def lines(path):
+    return read(path).splitlines() if os.path.exists(path) else []
+
+
+class WebDriverCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.opened = install_fake_opener()
+        cls.driver = h.WebDriver()
+        cls.page = h.Page(cls.driver)
+        cls.window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.close()
+
+    def sentinel(self, name="test-sentinel"):
+        """Events emitted before this one have all been delivered once it arrives."""
+        self.page.listen(name)
+        self.assertEqual(self.page.shell("event.emit", {"event": name, "payload": 0}), {"ok": None})
+        h.wait_for(lambda: [name, 0] in self.page.events(), what=name)
+        return [e for e in self.page.take_events() if e[0] != name]
+
+
+class WindowAndPage(WebDriverCase):
+    def test_exactly_one_window_with_label_title_and_size(self):
+        self.assertEqual(len(h.visible_windows(h.TITLE)), 1)
+        # GTK keeps unnamed helper windows; every window with a name is ours.
+        self.assertEqual(h.named_windows(), h.visible_windows(h.TITLE))
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                                  capture_output=True, text=True).stdout
+        self.assertIn("WIDTH=800", geometry)
+        self.assertIn("HEIGHT=600", geometry)
+        self.assertEqual(self.page.shell("window.info"), {"ok": {"label": "main", "title": "ULVO Vexil"}})
+        self.assertEqual(self.page.shell("app.info"), {"ok": {"name": "ULVO Vexil", "version": "1.4.0"}})
+
+    def test_embedded_page_from_the_custom_scheme_without_a_policy(self):
+        self.assertEqual(self.driver.url(), "app://localhost/index.html")
+        h.wait_for(lambda: self.driver.execute("return document.getElementById('root').childElementCount > 0;"),
+                   what="the interface to render")
+        self.assertTrue(self.driver.execute("return window.isSecureContext;"))
+        # No content-security policy: eval and an inline script both run.
+        self.assertEqual(self.driver.execute("return eval('6 * 7');"), 42)
+        self.assertTrue(self.driver.execute("""
+            const s = document.createElement('script');
+            s.textContent = 'window.__inline_ran = true;';
+            document.head.appendChild(s);
+            return window.__inline_ran === true;"""))
+        # Embedded files by path with their MIME types; a missing one fails.
+        types = self.driver.execute("""
+            const out = {};
+            for (const path of ['/index.html', '/logo.png']) {
+                const r = await fetch(path);
+                out[path] = [r.status, r.headers.get('content-type'), (await r.arrayBuffer()).byteLength > 0];
+            }
+            out.missing = await fetch('/no-such-file.js').then(() => 'loaded', () => 'failed');
+            return out;""")
+        self.assertEqual(types["/index.html"][:2], [200, "text/html"])
+        self.assertEqual(types["/logo.png"], [200, "image/png", True])
+        self.assertEqual(types["missing"], "failed")
+
+    def test_screenshot_with_korean_text(self):
+        h.wait_for(lambda: self.driver.execute("return document.body.innerText.includes('로그인');"),
+                   what="the sign-in view")
+        target = os.environ.get("ULVO_SCREENSHOT", os.path.join(HOME, "screenshot.png"))
+        subprocess.run(["import", "-window", self.window, target], check=True, timeout=30)
+        self.assertGreater(os.path.getsize(target), 10000)
+
+
+class Bridge(WebDriverCase):
+    def test_command_round_trips(self):
+        cases = [
+            ("get_security_info", {}, {"ok": {"total_events": 0, "last_audit": "", "threat_level": "LOW", "logs": []}}),
+            ("no_such_command", {}, {"err": "command no_such_command not found"}),
+            ("save_file_to_location", {"path": os.path.join(HOME, "w", "a.txt"), "content": "한글"},
+             {"ok": "파일이 저장되었습니다: " + os.path.join(HOME, "w", "a.txt")}),
+            ("read_file", {"path": os.path.join(HOME, "w", "a.txt")}, {"ok": "한글"}),
+        ]
+        for cmd, args, expected in cases:
+            with self.subTest(cmd=cmd):
+                self.assertEqual(self.page.invoke(cmd, args), expected)
+        missing = self.page.invoke("read_file", {"path": os.path.join(HOME, "missing.txt")})
+        self.assertEqual(list(missing), ["err"])
+        self.assertEqual(len(self.page.invoke("load_config")["ok"]), 23)
+
+    def test_malformed_requests_are_answered(self):
+        cases = [
+            ("not json", "request is not a JSON object"),
+            ({"kind": "other"}, "unknown request kind other"),
+            ({"kind": "invoke"}, "invoke needs a cmd text"),
+            ({"kind": "shell", "op": "window.close", "args": {}}, "unknown shell operation window.close"),
+            ({"kind": "shell", "op": "trace.emit", "args": {}}, "unknown shell operation trace.emit"),
+        ]
+        for request, error in cases:
+            with self.subTest(request=request):
+                self.assertEqual(self.page.post(request), {"err": error})
+
+    def test_events_reach_listeners_in_order_one_per_pair(self):
+        self.page.listen("ev-a", "ev-b")
+        self.page.listen("ev-a")  # a second listener of the same name
+        payloads = [None, 1, "한글", [1, 2], {"k": True}]
+        # Emitted together: they travel in one batch, still one call per listener and event.
+        self.driver.execute("""
+            const [payloads] = arguments;
+            return Promise.all(payloads.map((payload, i) => window.webkit.messageHandlers.ulvo.postMessage(
+                JSON.stringify({kind: 'shell', op: 'event.emit',
+                                args: {event: i % 2 ? 'ev-b' : 'ev-a', payload}}))));""", payloads)
+        got = self.sentinel()
+        expected = []
+        for i, payload in enumerate(payloads):
+            name = "ev-b" if i % 2 else "ev-a"
+            expected += [[name, payload]] * (2 if name == "ev-a" else 1)
+        self.assertEqual(got, expected)
+
+    def test_shell_open_rule(self):
+        cases = [
+            ("https://example.com/page", True),
+            ("mailto:someone@example.com", True),
+            ("file:///etc/passwd", False),
+            ("javascript:alert(1)", False),
+            ("https://a", False),
+        ]
+        for url, allowed in cases:
+            with self.subTest(url=url):
+                before = len(lines(self.opened))
+                answer = self.page.shell("shell.open", {"url": url})
+                if allowed:
+                    self.assertEqual(answer, {"ok": None})
+                    h.wait_for(lambda: len(lines(self.opened)) > before, what="xdg-open")
+                    self.assertEqual(lines(self.opened)[-1], url)
+                else:
+                    self.assertEqual(answer, {"err": f"shell open refused by the URL rule: {url}"})
+        self.assertNotIn("file:///etc/passwd", lines(self.opened))
+
+    def test_new_windows_open_outside_under_the_rule(self):
+        before = len(lines(self.opened))
+        # Links with a target, clicked as a user would (scripts may not open windows by themselves).
+        for i, url in enumerate(["file:///etc/hosts", "https://example.org/new"]):
+            self.driver.execute("""
+                const [id, url] = arguments;
+                const a = document.createElement('a');
+                a.id = id; a.href = url; a.target = '_blank'; a.textContent = id;
+                a.style = 'position:fixed;top:0;left:0;z-index:99999;background:white';
+                document.body.appendChild(a);""", f"link{i}", url)
+            self.driver.click(f"#link{i}")
+            self.driver.execute("document.getElementById(arguments[0]).remove();", f"link{i}")
+        h.wait_for(lambda: len(lines(self.opened)) > before, what="xdg-open")
+        self.assertEqual(lines(self.opened)[before:], ["https://example.org/new"])
+        self.assertEqual(h.named_windows(), h.visible_windows(h.TITLE))
+        self.assertEqual(self.driver.url(), "app://localhost/index.html")
+
+    def test_file_access_is_confined_to_home_dot_ulvo(self):
+        inside = os.path.join(HOME, ".ulvo", "notes", "n.txt")
+        os.makedirs(os.path.dirname(inside), exist_ok=True)
+        outside = os.path.join(HOME, "outside.txt")
+        refused = [
+            ("fs.readTextFile", {"path": "/etc/hostname"}),
+            ("fs.writeFile", {"path": outside, "contents": "x"}),
+            ("fs.readTextFile", {"path": os.path.join(HOME, ".ulvo", "..", "outside.txt")}),
+            ("fs.exists", {"path": os.path.join(HOME, ".ulvo")}),
+            ("fs.copyFile", {"path": inside, "destination": outside}),
+        ]
+        for op, args in refused:
+            with self.subTest(op=op, args=args):
+                answer = self.page.shell(op, args)
+                self.assertTrue(answer.get("err", "").startswith("path is outside the allowed scope"), answer)
+        self.assertFalse(os.path.exists(outside))
+        self.assertEqual(self.page.shell("fs.writeFile", {"path": inside, "contents": "안에"}), {"ok": None})
+        self.assertEqual(self.page.shell("fs.readTextFile", {"path": inside}), {"ok": "안에"})
+        self.assertEqual(self.page.shell("fs.exists", {"path": inside}), {"ok": True})
+        self.assertEqual(read(inside), "안에")
+
+    def test_http_through_the_shell_is_refused(self):
+        answer = self.page.shell("http.fetch", {"url": "http://127.0.0.1:8000/api/health", "method": "GET"})
+        self.assertEqual(list(answer), ["err"])
+
+    def test_credentials_in_the_real_keyring(self):
+        def keyring_lookup():
+            done = subprocess.run(["secret-tool", "lookup", "account", "auth_token"], capture_output=True, text=True)
+            return done.stdout
+
+        self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": None})
+        self.assertEqual(self.page.shell("credential.set", {"account": "auth_token", "secret": "tok-한글-1"}),
+                         {"ok": None})
+        self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": "tok-한글-1"})
+        self.assertEqual(keyring_lookup(), "tok-한글-1")
+        self.assertEqual(self.page.shell("credential.set", {"account": "auth_token", "secret": "tok-2"}),
+                         {"ok": None})
+        self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": "tok-2"})
+        self.assertEqual(self.page.shell("credential.delete", {"account": "auth_token"}), {"ok": None})
+        self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": None})
+        self.assertEqual(keyring_lookup(), "")
+        self.assertEqual(self.page.shell("credential.delete", {"account": "auth_token"}), {"ok": None})
+        self.assertEqual(self.page.shell("credential.set", {"account": "auth_token"}),
+                         {"err": "credential.set needs a secret text"})
+
+    def test_downloads_keep_the_base_name_and_never_overwrite(self):
+        downloads = os.path.join(HOME, "Downloads")
+        os.makedirs(downloads, exist_ok=True)
+        with open(os.path.join(downloads, "report.txt"), "w") as f:
+            f.write("old")
+        for name, text in [("../../report.txt", "first"), ("report.txt", "second"), ("../../../etc/x.txt", "x")]:
+            self.driver.execute("""
+                const [name, text] = arguments;
+                const a = document.createElement('a');
+                a.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+                a.download = name;
+                document.body.appendChild(a);
+                a.click();
+                a.remove();""", name, text)
+        # The two downloads of report.txt may finish in either order; each takes the next free number.
+        expect = {"report.txt": "old", "report (1).txt": {"first", "second"}, "report (2).txt": {"first", "second"},
+                  "x.txt": "x"}
+
+        def saved():
+            found = {n: read(os.path.join(downloads, n)) for n in os.listdir(downloads)}
+            if set(found) != set(expect):
+                return None
+            numbered = {found["report (1).txt"], found["report (2).txt"]}
+            return found if found["report.txt"] == "old" and found["x.txt"] == "x" and numbered == {"first", "second"} else None
+
+        h.wait_for(saved, what=f"downloads {expect}")
+        self.assertFalse(os.path.exists("/etc/x.txt"))
+
+
+class Menus(WebDriverCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page.listen(*MENU_EVENTS)
+
+    # (submenu index, item index among the submenu's non-separator items)
+    EMITTING = {
+        "about": ((0, 0), "menu-about"),
+        "settings": ((0, 1), "menu-settings"),
+        "toggle_sidebar": ((3, 0), "menu-toggle-sidebar"),
+        "show_logs": ((3, 1), "menu-show-logs"),
+        "show_terminal": ((3, 2), "menu-show-terminal"),
+    }
+    SILENT = {
+        "check_updates": (0, 2), "new_project": (1, 0), "open": (1, 1), "save": (1, 2),
+        "close_window": (1, 3), "front": (4, 2), "docs": (5, 0), "feedback": (5, 1),
+    }
+
+    def choose(self, submenu, item):
+        h.focus_window(self.window)
+        h.keys("F10", *(["Right"] * submenu), *(["Down"] * (item + 1)), "Return")
+
+    def test_each_item_emits_exactly_its_event_once(self):
+        for item_id, (place, event) in self.EMITTING.items():
+            with self.subTest(item=item_id):
+                self.choose(*place)
+                h.wait_for(lambda: [event, None] in self.page.events(), what=event)
+                self.assertEqual(self.sentinel(), [[event, None]])
+
+    def test_silent_items_emit_nothing(self):
+        for item_id, place in self.SILENT.items():
+            with self.subTest(item=item_id):
+                self.choose(*place)
+                # X events are handled in order: once "about" arrives, the item before it was handled.
+                self.choose(0, 0)
+                h.wait_for(lambda: ["menu-about", None] in self.page.events(), what="menu-about")
+                self.assertEqual(self.sentinel(), [["menu-about", None]])
+                self.assertEqual(len(h.visible_windows(h.TITLE)), 1)
+
+    def test_accelerators_and_ctrl_w_keeps_the_window(self):
+        h.focus_window(self.window)
+        h.keys("ctrl+comma", "ctrl+l", "ctrl+t", "ctrl+w")
+        h.wait_for(lambda: len(self.page.events()) >= 3, what="three accelerator events")
+        self.assertEqual(self.sentinel(), [["menu-settings", None], ["menu-show-logs", None],
+                                           ["menu-show-terminal", None]])
+        self.assertEqual(len(h.visible_windows(h.TITLE)), 1)
+        self.assertEqual(self.page.shell("window.info")["ok"]["label"], "main")
+
+
+class Dialogs(WebDriverCase):
+    def answer_dialog(self, title, key_name, typed=None):
+        dialog = h.xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$")[0]
+        h.focus_window(dialog)
+        if typed is not None:
+            h.keys("ctrl+l")
+            h.xdotool("type", "--delay", "0", typed)
+        # The chooser completes typed paths in the background and may swallow an early key:
+        # repeat it until the dialog has gone.
+        h.wait_for(lambda: h.keys(key_name) or not h.visible_windows(title), timeout=20, interval=0.5,
+                   what=f"dialog {title} to close")
+
+    def test_open_file_dialog_cancelled_and_accepted(self):
+        picked = os.path.join(HOME, "pick-me.txt")
+        open(picked, "w").close()
+        self.page.start("cancel", {"kind": "invoke", "cmd": "open_file_dialog", "args": {}})
+        # Other commands keep running while the dialog is open.
+        self.assertEqual(list(self.page.invoke("get_security_info")), ["ok"])
+        self.answer_dialog("파일 선택", "Escape")
+        self.assertEqual(self.page.result("cancel"), {"ok": None})
+        self.page.start("accept", {"kind": "invoke", "cmd": "open_file_dialog", "args": {}})
+        self.answer_dialog("파일 선택", "Return", typed=picked)
+        self.assertEqual(self.page.result("accept"), {"ok": picked})
+
+    def test_page_folder_picker_and_message_boxes(self):
+        self.page.start("folder", {"kind": "shell", "op": "dialog.open", "args": {"directory": True}})
+        self.answer_dialog("새 프로젝트 폴더 선택", "Escape")
+        self.assertEqual(self.page.result("folder"), {"ok": None})
+        self.page.start("ask", {"kind": "shell", "op": "dialog.ask",
+                                "args": {"message": "계속할까요?", "title": "확인 요청", "kind": "warning"}})
+        self.answer_dialog("확인 요청", "Escape")
+        self.assertEqual(self.page.result("ask"), {"ok": False})
+
+
+class ShortcutAndTray(unittest.TestCase):
+    def setUp(self):
+        self.watcher = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "fake_watcher.py")],
+                                        stdout=subprocess.PIPE, text=True)
+        self.assertEqual(self.watcher.stdout.readline().strip(), "READY")
+        self.app = h.Child()
+
+    def tearDown(self):
+        self.app.close()
+        self.watcher.terminate()
+        self.watcher.wait(timeout=10)
+
+    def focused(self):
+        return h.xdotool("getwindowfocus", check=False) == [self.app.window]
+
+    def test_shortcut_hides_then_shows_and_focuses(self):
+        h.keys("ctrl+shift+k")
+        h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window to hide")
+        h.keys("ctrl+shift+k")
+        h.wait_for(lambda: h.visible_windows(h.TITLE) == [self.app.window], what="the window to show")
+        h.wait_for(self.focused, what="the focus")
+
+    def tray_items(self):
+        from gi.repository import Gio, GLib
+        bus_name, path = self.watcher.stdout.readline().split()
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        menu_path = bus.call_sync(bus_name, path, "org.freedesktop.DBus.Properties", "Get",
+                                  GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Menu")), None,
+                                  Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+        _, layout = bus.call_sync(bus_name, menu_path, "com.canonical.dbusmenu", "GetLayout",
+                                  GLib.Variant("(iias)", (0, -1, [])), None, Gio.DBusCallFlags.NONE, 5000).unpack()
+        labels = {child[1].get("label"): child[0] for child in layout[2]}
+
+        def click(label, ends_process=False):
+            try:
+                bus.call_sync(bus_name, menu_path, "com.canonical.dbusmenu", "Event",
+                              GLib.Variant("(isvu)", (labels[label], "clicked", GLib.Variant("i", 0), 0)), None,
+                              Gio.DBusCallFlags.NONE, 5000)
+            except GLib.Error:
+                # Quitting ends the process before the menu call is answered.
+                if not ends_process:
+                    raise
+
+        return [label for label in labels if label], click
+
+    def test_tray_items_show_and_quit(self):
+        labels, click = self.tray_items()
+        self.assertEqual(labels, ["ULVO 열기", "종료"])
+        h.keys("ctrl+shift+k")
+        h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window to hide")
+        click("ULVO 열기")
+        h.wait_for(lambda: h.visible_windows(h.TITLE) == [self.app.window], what="the window to show")
+        h.wait_for(self.focused, what="the focus")
+        click("ULVO 열기")  # already visible: stays, keeps the focus
+        self.assertEqual(h.visible_windows(h.TITLE), [self.app.window])
+        click("종료", ends_process=True)
+        self.assertEqual(self.app.process.wait(timeout=20), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

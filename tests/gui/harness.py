@@ -1,0 +1,177 @@
+"""What the GUI tests share: the application under WebDriver or as a plain child, X11 helpers
+(xdotool), polling with a deadline, and the page's bridge protocol."""
+
+import json
+import os
+import socket
+import subprocess
+import time
+import urllib.error
+import urllib.request
+
+APP = os.environ.get("ULVO_APP", "")
+TITLE = "ULVO Vexil"
+
+
+def wait_for(condition, timeout=20.0, interval=0.02, what="condition"):
+    """Polls `condition` until it returns a truthy value; fails with `what` at the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def xdotool(*args, check=True):
+    done = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
+    if check and done.returncode != 0:
+        raise AssertionError(f"xdotool {' '.join(args)} failed: {done.stderr}")
+    return done.stdout.split()
+
+
+def visible_windows(name):
+    return xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
+
+
+def named_windows():
+    """Visible windows that carry a name (GTK also maps unnamed helper windows)."""
+    named = []
+    for window in xdotool("search", "--onlyvisible", "--name", ".*", check=False):
+        name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+        if name:
+            named.append(window)
+    return named
+
+
+def focus_window(window):
+    # Bare Xvfb has no window manager: the keyboard follows the pointer.
+    xdotool("mousemove", "--window", window, "20", "40")
+    xdotool("windowfocus", "--sync", window)
+
+
+def keys(*names):
+    xdotool("key", "--delay", "30", *names)
+
+
+class WebDriver:
+    """A WebKitWebDriver process and one session on our application."""
+
+    def __init__(self, app_args=()):
+        self.port = free_port()
+        self.log = open(os.path.join(os.environ.get("ULVO_GUI_SESSION", "/tmp"), f"driver-{self.port}.log"), "w")
+        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], stdout=self.log, stderr=self.log)
+        self.base = f"http://127.0.0.1:{self.port}"
+        wait_for(self._ready, what="WebKitWebDriver")
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
+            "binary": APP, "args": ["--automation", *app_args]}}}}
+        self.session = self._call("POST", "/session", caps)["sessionId"]
+
+    def _ready(self):
+        try:
+            return self._call("GET", "/status").get("ready", False)
+        except (urllib.error.URLError, ConnectionError):
+            return False
+
+    def _call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=60) as response:
+                return json.loads(response.read() or b"{}").get("value")
+        except urllib.error.HTTPError as failure:
+            raise AssertionError(f"WebDriver {method} {path}: {failure.read().decode()}") from None
+
+    def execute(self, script, *args):
+        """Runs `script` as a function body in the page; a returned promise is awaited."""
+        return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})
+
+    def click(self, css):
+        found = self._call("POST", f"/session/{self.session}/element", {"using": "css selector", "value": css})
+        element = next(iter(found.values()))
+        self._call("POST", f"/session/{self.session}/element/{element}/click", {})
+
+    def url(self):
+        return self._call("GET", f"/session/{self.session}/url")
+
+    def close(self):
+        try:
+            self._call("DELETE", f"/session/{self.session}")
+        finally:
+            self.driver.terminate()
+            self.driver.wait(timeout=20)
+            self.log.close()
+
+
+class Page:
+    """The page side of the bridge, spoken exactly as web/src/shell/transport.js speaks it."""
+
+    POST = """
+        const [request] = arguments;
+        const raw = await window.webkit.messageHandlers.ulvo.postMessage(
+            typeof request === 'string' ? request : JSON.stringify(request));
+        return raw;
+    """
+
+    def __init__(self, driver):
+        self.driver = driver
+        driver.execute("window.__ulvo_got = []; window.__ulvo_started = {};")
+
+    def post(self, request):
+        """The reply, decoded: {"ok": ...} or {"err": ...}."""
+        return json.loads(self.driver.execute(self.POST, request))
+
+    def invoke(self, cmd, args=None):
+        return self.post({"kind": "invoke", "cmd": cmd, "args": args or {}})
+
+    def shell(self, op, args=None):
+        return self.post({"kind": "shell", "op": op, "args": args or {}})
+
+    def start(self, key, request):
+        """Posts without waiting; `result(key)` reads the reply once it came."""
+        self.driver.execute("""
+            const [key, request] = arguments;
+            window.webkit.messageHandlers.ulvo.postMessage(JSON.stringify(request))
+                .then((raw) => { window.__ulvo_started[key] = raw; },
+                      (err) => { window.__ulvo_started[key] = JSON.stringify({rejected: String(err)}); });
+        """, key, request)
+
+    def result(self, key, timeout=30):
+        raw = wait_for(lambda: self.driver.execute("return window.__ulvo_started[arguments[0]] ?? null;", key),
+                       timeout=timeout, what=f"reply {key}")
+        return json.loads(raw)
+
+    def listen(self, *names):
+        self.driver.execute("""
+            for (const name of arguments) {
+                window.__ULVO_SHELL__.listen(name, (e) => window.__ulvo_got.push([e.event, e.payload]));
+            }
+        """, *names)
+
+    def events(self):
+        return self.driver.execute("return window.__ulvo_got;")
+
+    def take_events(self):
+        return self.driver.execute("return window.__ulvo_got.splice(0);")
+
+
+class Child:
+    """The application started directly (no WebDriver), for what only X11 and D-Bus observe."""
+
+    def __init__(self, *args):
+        self.process = subprocess.Popen([APP, *args])
+        self.window = wait_for(lambda: (visible_windows(TITLE) or [None])[0], what="the main window")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=20)

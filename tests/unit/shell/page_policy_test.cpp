@@ -1,0 +1,178 @@
+// The page facilities decided without GTK: URL rule, file scope and operations, download names.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shell/page_policy.hpp"
+#include "support/temp_dir.hpp"
+
+namespace ulvo::shell {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(ShellOpenRule, TableOfAddresses) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"https://example.com/page", true},
+        {"http://localhost:8000/x", true},
+        {"mailto:someone@example.com", true},
+        {"tel:0212345678", true},
+        {"https://ab", true},
+        {"https://a", false}, // one word character and nothing after it
+        {"https://", false},
+        {"https://-bad.example", false},
+        {"https:// example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"HTTPS://example.com", false},
+        {" https://example.com", false},
+        {"ftp://example.com", false},
+        {"app://localhost/index.html", false},
+        {"mailto:", false},
+        {"https://a\nfile:///etc/passwd", false}, // control characters never reach the handler
+        {"https://ab\x7f", false},
+        {"https://한국.kr", false}, // \w is ASCII here, as in the page's check
+        {"", false},
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(shell_open_allowed(url), allowed) << url;
+}
+
+class FileAccess : public testing::Test {
+  protected:
+    test::TempDir dir;
+    fs::path home = dir / "home";
+    fs::path scope_root = home / ".ulvo";
+    FileScope scope{home};
+
+    void SetUp() override {
+        fs::create_directories(scope_root / "ecosystem");
+        fs::create_directories(dir / "outside");
+        std::ofstream(dir / "outside" / "secret.txt") << "outside";
+        std::ofstream(scope_root / "ecosystem" / "a.txt") << "inside";
+    }
+    Result<Json> run(std::string_view op, Json args) { return run_file_operation(scope, op, args); }
+    std::string in(const std::string& relative) const { return (scope_root / relative).string(); }
+};
+
+TEST_F(FileAccess, PathsOutsideTheScopeAreRefused) {
+    fs::create_directory_symlink(dir / "outside", scope_root / "link-out");
+    fs::create_directory_symlink(scope_root / "ecosystem", scope_root / "link-in");
+    const std::pair<std::string, bool> cases[] = {
+        {in("ecosystem/a.txt"), true},
+        {in("ecosystem/new/deeper.txt"), true}, // not there yet: still inside
+        {in("ecosystem/../ecosystem/a.txt"), true},
+        {in("link-in/a.txt"), true},
+        {scope_root.string(), false}, // the scope is what lies below .ulvo, not .ulvo itself
+        {scope_root.string() + "/", false},
+        {in("../.bashrc"), false},
+        {in("ecosystem/../../outside"), false},
+        {in("link-out/secret.txt"), false}, // a link inside pointing outside
+        {in("missing/../../../outside/secret.txt"), false},
+        {(home / ".ulvo-other" / "x").string(), false}, // a sibling sharing the prefix
+        {(dir / "outside" / "secret.txt").string(), false},
+        {"/etc/passwd", false},
+        {".ulvo/ecosystem/a.txt", false}, // relative
+        {"", false},
+    };
+    for (const auto& [path, allowed] : cases) {
+        auto confined = scope.confine(path);
+        EXPECT_EQ(confined.has_value(), allowed) << path;
+        if (!allowed) {
+            EXPECT_EQ(confined.error(),
+                      "path is outside the allowed scope $HOME/.ulvo/**: " + path);
+        }
+    }
+    EXPECT_FALSE(FileScope(std::nullopt).confine(in("ecosystem/a.txt")));
+}
+
+TEST_F(FileAccess, EveryOperationChecksEveryPath) {
+    const std::string outside = (dir / "outside" / "secret.txt").string();
+    const std::pair<std::string_view, Json> refused[] = {
+        {"readTextFile", {{"path", outside}}},
+        {"readFile", {{"path", outside}}},
+        {"writeFile", {{"path", outside}, {"contents", "x"}}},
+        {"exists", {{"path", outside}}},
+        {"readDir", {{"path", (dir / "outside").string()}}},
+        {"removeFile", {{"path", outside}}},
+        {"removeDir", {{"path", (dir / "outside").string()}, {"recursive", true}}},
+        {"createDir", {{"path", (dir / "made").string()}}},
+        {"copyFile",
+         {{"path", in("ecosystem/a.txt")}, {"destination", (dir / "outside" / "copy").string()}}},
+        {"copyFile", {{"path", outside}, {"destination", in("ecosystem/copy")}}},
+        {"rename",
+         {{"path", in("ecosystem/a.txt")}, {"newPath", (dir / "outside" / "moved").string()}}},
+    };
+    for (const auto& [op, args] : refused) {
+        auto outcome = run(op, args);
+        ASSERT_FALSE(outcome) << op;
+        EXPECT_TRUE(outcome.error().starts_with("path is outside the allowed scope"))
+            << op << outcome.error();
+    }
+    EXPECT_TRUE(fs::exists(dir / "outside" / "secret.txt"));
+    EXPECT_FALSE(fs::exists(dir / "outside" / "copy"));
+    EXPECT_FALSE(fs::exists(dir / "made"));
+    EXPECT_TRUE(fs::exists(dir / "outside"));
+}
+
+TEST_F(FileAccess, OperationsInsideTheScope) {
+    EXPECT_EQ(*run("exists", {{"path", in("ecosystem/a.txt")}}), Json(true));
+    EXPECT_EQ(*run("exists", {{"path", in("ecosystem/none")}}), Json(false));
+    EXPECT_EQ(*run("readTextFile", {{"path", in("ecosystem/a.txt")}}), Json("inside"));
+    EXPECT_EQ(*run("readFile", {{"path", in("ecosystem/a.txt")}}),
+              Json({105, 110, 115, 105, 100, 101}));
+    ASSERT_TRUE(run("writeFile", {{"path", in("ecosystem/b.txt")}, {"contents", "한글"}}));
+    EXPECT_EQ(*run("readTextFile", {{"path", in("ecosystem/b.txt")}}), Json("한글"));
+    ASSERT_TRUE(run("writeFile", {{"path", in("ecosystem/c.bin")}, {"contents", {0, 255, 7}}}));
+    EXPECT_EQ(*run("readFile", {{"path", in("ecosystem/c.bin")}}), Json({0, 255, 7}));
+    EXPECT_FALSE(run("writeFile", {{"path", in("ecosystem/d.bin")}, {"contents", {256}}}));
+    ASSERT_TRUE(run("createDir", {{"path", in("x/y/z")}, {"recursive", true}}));
+    EXPECT_FALSE(run("createDir", {{"path", in("p/q")}})); // parent missing without recursive
+    ASSERT_TRUE(run("copyFile", {{"path", in("ecosystem/a.txt")}, {"destination", in("x/a.txt")}}));
+    ASSERT_TRUE(run("rename", {{"path", in("x/a.txt")}, {"newPath", in("x/y/moved.txt")}}));
+    const Json listing = *run("readDir", {{"path", in("x")}, {"recursive", true}});
+    EXPECT_EQ(listing, Json::parse(R"([{"name":"y","path":")" + in("x/y") +
+                                   R"(","isDir":true,"children":[)"
+                                   R"({"name":"moved.txt","path":")" +
+                                   in("x/y/moved.txt") +
+                                   R"(","isDir":false},)"
+                                   R"({"name":"z","path":")" +
+                                   in("x/y/z") + R"(","isDir":true,"children":[]}]}])"));
+    EXPECT_FALSE(run("removeFile", {{"path", in("x/y")}})); // a directory
+    EXPECT_FALSE(run("removeDir", {{"path", in("x")}}));    // not empty
+    ASSERT_TRUE(run("removeFile", {{"path", in("x/y/moved.txt")}}));
+    ASSERT_TRUE(run("removeDir", {{"path", in("x")}, {"recursive", true}}));
+    EXPECT_FALSE(fs::exists(scope_root / "x"));
+    EXPECT_FALSE(run("removeFile", {{"path", in("x/gone")}}));
+    EXPECT_FALSE(run("chmod", {{"path", in("ecosystem/a.txt")}}));
+    EXPECT_FALSE(run("readTextFile", Json::object()));
+}
+
+TEST(DownloadTarget, BaseNameOnlyAndNeverAnExistingFile) {
+    test::TempDir dir;
+    const std::pair<std::string_view, std::string> names[] = {
+        {"report.pdf", "report.pdf"}, {"../../etc/passwd", "passwd"},
+        {"/abs/path/x.txt", "x.txt"}, {"..\\win\\name.txt", "name.txt"},
+        {"..", "download"},           {"", "download"},
+        {"dir/", "download"},         {"a\nb.txt", "ab.txt"},
+        {".profile", ".profile"},
+    };
+    for (const auto& [suggested, expected] : names) {
+        EXPECT_EQ(download_target(dir.path(), suggested), dir / expected) << suggested;
+    }
+    std::ofstream(dir / "report.pdf") << "1";
+    std::ofstream(dir / "report (1).pdf") << "2";
+    std::ofstream(dir / ".profile") << "3";
+    EXPECT_EQ(download_target(dir.path(), "report.pdf"), dir / "report (2).pdf");
+    EXPECT_EQ(download_target(dir.path(), "x/report.pdf"), dir / "report (2).pdf");
+    EXPECT_EQ(download_target(dir.path(), ".profile"), dir / ".profile (1)");
+}
+
+TEST(ReplyText, Envelopes) {
+    EXPECT_EQ(reply_text(Json{{"a", 1}}), R"({"ok":{"a":1}})");
+    EXPECT_EQ(reply_text(Json(nullptr)), R"({"ok":null})");
+    EXPECT_EQ(reply_text(Error{"command x not found"}), R"({"err":"command x not found"})");
+    EXPECT_EQ(reply_text(Json("한글\n\"")), R"({"ok":"한글\n\""})");
+}
+
+} // namespace
+} // namespace ulvo::shell
