@@ -27,12 +27,14 @@ ulvo_unit_test(unit_shell ulvo_shell_policy
 # Debian's Python: the tray test talks D-Bus through python3-gi.
 find_program(ULVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gui)
-foreach(group IN ITEMS WindowAndPage Bridge Menus Dialogs ShortcutAndTray)
+foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray)
   string(TOLOWER ${group} name)
   add_test(NAME gui_${name}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
             ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/gui_test.py ${group})
   set_tests_properties(gui_${name} PROPERTIES
     LABELS gui TIMEOUT 300
-    ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png")
+    ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
 endforeach()
+# Signing in runs the backend stand-in on the page's fixed port.
+set_tests_properties(gui_signin PROPERTIES RESOURCE_LOCK loopback_port_8000)

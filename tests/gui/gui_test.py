@@ -1,14 +1,16 @@
 """The real window under Xvfb: the embedded page, the script bridge and the page facilities
-(through WebKit's WebDriver), the menus (xdotool), the file dialogs, the global shortcut and the
-tray (D-Bus). Run inside tests/gui/run-in-session.sh, which gives a private X server, session
-bus, unlocked keyring and temporary HOME."""
+(through WebKit's WebDriver), the menus (xdotool), the file dialogs, the global shortcut, the
+tray (D-Bus), and signing in against the backend stand-in. Run inside tests/gui/run-in-session.sh,
+which gives a private X server, session bus, unlocked keyring and temporary HOME."""
 
 import json
 import os
+import socket
 import stat
 import subprocess
 import sys
 import unittest
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness as h  # noqa: E402
@@ -39,6 +41,48 @@ def lines(path):
     return read(path).splitlines() if os.path.exists(path) else []
 
 
+def keyring_lookup(account):
+    done = subprocess.run(["secret-tool", "lookup", "account", account], capture_output=True, text=True)
+    return done.stdout
+
+
+class Backend:
+    """The backend stand-in on the page's fixed address, which is why the port cannot be a free one."""
+
+    PORT = 8000
+    SERVER = os.path.join(os.path.dirname(__file__), "..", "..", "standins", "backend", "server.mjs")
+
+    def __init__(self):
+        for family, host in [(socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")]:
+            with socket.socket(family) as probe:
+                if probe.connect_ex((host, self.PORT)) == 0:
+                    raise AssertionError(f"port {self.PORT} on {host} is taken by another process; the page's "
+                                         "backend address is fixed, so stop that process first")
+        session = os.environ.get("ULVO_GUI_SESSION", HOME)
+        self.out = os.path.join(session, "backend.out")
+        self.err = os.path.join(session, "backend.err")
+        with open(self.out, "w") as out, open(self.err, "w") as err:
+            command = [os.environ.get("ULVO_NODE", "node"), self.SERVER, "--port", str(self.PORT)]
+            self.process = subprocess.Popen(command, stdout=out, stderr=err)
+        h.wait_for(self._listening, what="the backend stand-in")
+
+    def _listening(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"the backend stand-in ended with {self.process.returncode}: {read(self.err)}")
+        return "listening on" in read(self.out)
+
+    def get(self, path, token):
+        request = urllib.request.Request(f"http://127.0.0.1:{self.PORT}{path}",
+                                         headers={"Authorization": f"Bearer {token}"})
+        with urllib.request.urlopen(request, timeout=10) as response:
+            return json.loads(response.read())
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=20)
+
+
 class WebDriverCase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -57,6 +101,11 @@ class WebDriverCase(unittest.TestCase):
         self.assertEqual(self.page.shell("event.emit", {"event": name, "payload": 0}), {"ok": None})
         h.wait_for(lambda: [name, 0] in self.page.events(), what=name)
         return [e for e in self.page.take_events() if e[0] != name]
+
+    def choose(self, submenu, item):
+        """Chooses a menu item from the keyboard: (submenu index, index among its non-separator items)."""
+        h.focus_window(self.window)
+        h.keys("F10", *(["Right"] * submenu), *(["Down"] * (item + 1)), "Return")
 
 
 class WindowAndPage(WebDriverCase):
@@ -212,21 +261,17 @@ class Bridge(WebDriverCase):
         self.assertEqual(list(answer), ["err"])
 
     def test_credentials_in_the_real_keyring(self):
-        def keyring_lookup():
-            done = subprocess.run(["secret-tool", "lookup", "account", "auth_token"], capture_output=True, text=True)
-            return done.stdout
-
         self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": None})
         self.assertEqual(self.page.shell("credential.set", {"account": "auth_token", "secret": "tok-한글-1"}),
                          {"ok": None})
         self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": "tok-한글-1"})
-        self.assertEqual(keyring_lookup(), "tok-한글-1")
+        self.assertEqual(keyring_lookup("auth_token"), "tok-한글-1")
         self.assertEqual(self.page.shell("credential.set", {"account": "auth_token", "secret": "tok-2"}),
                          {"ok": None})
         self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": "tok-2"})
         self.assertEqual(self.page.shell("credential.delete", {"account": "auth_token"}), {"ok": None})
         self.assertEqual(self.page.shell("credential.get", {"account": "auth_token"}), {"ok": None})
-        self.assertEqual(keyring_lookup(), "")
+        self.assertEqual(keyring_lookup("auth_token"), "")
         self.assertEqual(self.page.shell("credential.delete", {"account": "auth_token"}), {"ok": None})
         self.assertEqual(self.page.shell("credential.set", {"account": "auth_token"}),
                          {"err": "credential.set needs a secret text"})
@@ -279,10 +324,6 @@ class Menus(WebDriverCase):
         "close_window": (1, 3), "front": (4, 2), "docs": (5, 0), "feedback": (5, 1),
     }
 
-    def choose(self, submenu, item):
-        h.focus_window(self.window)
-        h.keys("F10", *(["Right"] * submenu), *(["Down"] * (item + 1)), "Return")
-
     def test_each_item_emits_exactly_its_event_once(self):
         for item_id, (place, event) in self.EMITTING.items():
             with self.subTest(item=item_id):
@@ -308,6 +349,63 @@ class Menus(WebDriverCase):
                                            ["menu-show-terminal", None]])
         self.assertEqual(len(h.visible_windows(h.TITLE)), 1)
         self.assertEqual(self.page.shell("window.info")["ok"]["label"], "main")
+
+
+class SignIn(WebDriverCase):
+    USERNAME = "시험사용자"
+    EMAIL = "tester@example.com"
+    PASSWORD = "secret-한글-1"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.backend = Backend()
+        cls.addClassCleanup(cls.backend.close)
+        super().setUpClass()
+
+    def shown(self, css):
+        return self.driver.execute("""
+            const e = document.querySelector(arguments[0]);
+            return e !== null && e.getClientRects().length > 0;""", css)
+
+    def sign_up(self):
+        h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")
+        self.driver.click(".auth-switch .link-button")
+        heading = "return document.querySelector('.auth-form h2')?.textContent;"
+        h.wait_for(lambda: self.driver.execute(heading) == "회원가입", what="the sign-up form")
+        # Name, e-mail, password, confirmation: the form's four labelled fields, typed as key events.
+        for n, text in enumerate([self.USERNAME, self.EMAIL, self.PASSWORD, self.PASSWORD], start=1):
+            self.driver.type(f".auth-form label:nth-of-type({n}) input", text)
+        self.driver.click(".auth-submit")
+        h.wait_for(lambda: self.shown(".chat-view"), what="the chat frame after signing up")
+
+    def test_token_in_the_keyring_only_and_the_menu_opens_settings(self):
+        self.sign_up()
+
+        token = keyring_lookup("auth_token")
+        self.assertNotEqual(token, "")
+        # The very token the backend issued: it authorises the account just made.
+        user = self.backend.get("/api/auth/me", token)["user"]
+        self.assertEqual((user["username"], user["email"]), (self.USERNAME, self.EMAIL))
+        storage = self.driver.execute("""
+            const out = {};
+            for (let i = 0; i < localStorage.length; i += 1) {
+                const key = localStorage.key(i);
+                out[key] = localStorage.getItem(key);
+            }
+            return out;""")
+        # The cached user record shows this is the storage the page writes to.
+        self.assertEqual(json.loads(storage["auth_user"])["email"], self.EMAIL)
+        for key, value in storage.items():
+            with self.subTest(key=key):
+                self.assertNotIn(token, key)
+                self.assertNotIn(token, value)
+
+        self.assertFalse(self.shown('[data-testid="settings-window"]'))
+        self.choose(*Menus.EMITTING["settings"][0])
+        h.wait_for(lambda: self.shown('[data-testid="settings-window"]'), what="the settings view")
+        self.assertEqual(self.driver.execute("return document.querySelector('.settings-header h2').textContent;"),
+                         "설정")
+        self.assertFalse(self.shown(".chat-view"))
 
 
 class Dialogs(WebDriverCase):

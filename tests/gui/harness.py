@@ -95,10 +95,16 @@ class WebDriver:
         """Runs `script` as a function body in the page; a returned promise is awaited."""
         return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})
 
-    def click(self, css):
+    def find(self, css):
         found = self._call("POST", f"/session/{self.session}/element", {"using": "css selector", "value": css})
-        element = next(iter(found.values()))
-        self._call("POST", f"/session/{self.session}/element/{element}/click", {})
+        return next(iter(found.values()))
+
+    def click(self, css):
+        self._call("POST", f"/session/{self.session}/element/{self.find(css)}/click", {})
+
+    def type(self, css, text):
+        """Types `text` into the element as key events, as a user would."""
+        self._call("POST", f"/session/{self.session}/element/{self.find(css)}/value", {"text": text})
 
     def url(self):
         return self._call("GET", f"/session/{self.session}/url")
