@@ -48,6 +48,22 @@ read_lines(StreamedChild& child,
     return errors;
 }
 
+// python3 with the build-time root's entry script, the subcommand, the user's text and the
+// engine; `start_failure` names a child that cannot be started.
+Result<StreamedChild> start_entry_script(std::string_view subcommand, std::string text, std::string engine,
+                                         EnvironmentAdditions environment, std::string_view start_failure) {
+    const auto root = build_time_platform_root();
+    if (!root) return Error{root.error()};
+    auto child = start_streamed({"python3",
+                                 {entry_script(*root).string(), std::string(subcommand), std::move(text),
+                                  "--engine", std::move(engine)},
+                                 std::move(environment),
+                                 std::nullopt,
+                                 std::nullopt});
+    if (!child) return Error{fill(start_failure, child.error())};
+    return child;
+}
+
 std::string exit_detail(const ProcessExit& exit) {
     return exit.exited ? std::to_string(exit.status) : fill("시그널 {}", exit.signal);
 }
@@ -56,16 +72,9 @@ std::string exit_detail(const ProcessExit& exit) {
 
 Result<std::string> execute_ulvo_command(const AppHandle& app, Window& window, std::string command,
                                          std::string engine) {
-    const workspace::UlvoConfig config = workspace::load_config(app);
-    const auto root = build_time_platform_root();
-    if (!root) return Error{root.error()};
-    auto child = start_streamed(
-        {"python3",
-         {entry_script(*root).string(), "query", std::move(command), "--engine", std::move(engine)},
-         query_environment(config),
-         std::nullopt,
-         std::nullopt});
-    if (!child) return Error{fill("ULVO 실행 실패: {}", child.error())};
+    auto child = start_entry_script("query", std::move(command), std::move(engine),
+                                    query_environment(workspace::load_config(app)), "ULVO 실행 실패: {}");
+    if (!child) return Error{child.error()};
 
     std::string answer;
     std::string diagnostics;
@@ -98,16 +107,9 @@ Result<std::string> execute_ulvo_command(const AppHandle& app, Window& window, s
 
 Result<std::string> execute_chat_command(const AppHandle& app, Window& window, std::string prompt,
                                          std::string engine) {
-    const workspace::UlvoConfig config = workspace::load_config(app);
-    const auto root = build_time_platform_root();
-    if (!root) return Error{root.error()};
-    auto child = start_streamed(
-        {"python3",
-         {entry_script(*root).string(), "chat", std::move(prompt), "--engine", std::move(engine)},
-         chat_environment(config),
-         std::nullopt,
-         std::nullopt});
-    if (!child) return Error{fill("Chat 실행 실패: {}", child.error())};
+    auto child = start_entry_script("chat", std::move(prompt), std::move(engine),
+                                    chat_environment(workspace::load_config(app)), "Chat 실행 실패: {}");
+    if (!child) return Error{child.error()};
 
     std::string answer;
     const auto errors = read_lines(*child, [&](const std::vector<std::string>& lines) {
