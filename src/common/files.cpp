@@ -43,7 +43,12 @@ std::string os_error_text(int error_number) {
     return fill("{} (os error {})", text, error_number);
 }
 
+bool has_nul_byte(const std::filesystem::path& path) {
+    return path.native().find('\0') != std::string::npos;
+}
+
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
+    if (has_nul_byte(path)) return Error{std::string(k_nul_in_path_text)};
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return last_os_error();
     std::string content;
@@ -71,6 +76,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 Result<void> write_file_atomic(const std::filesystem::path& requested, std::string_view content,
                                std::optional<mode_t> exact_mode) {
+    if (has_nul_byte(requested)) return Error{std::string(k_nul_in_path_text)};
     auto lock = lock_file(requested);
     std::error_code ec;
     // Write through a symbolic link, as a plain write would, instead of replacing the link.

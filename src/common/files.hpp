@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/result.hpp"
 
@@ -14,6 +15,11 @@ namespace ulvo {
 
 // The operating system's description of an errno value, as file errors are answered.
 std::string os_error_text(int error_number);
+
+// Paths reach the system as C strings, where a NUL byte would end the path early and name
+// another file: such a path is refused with this text by every function here.
+inline constexpr std::string_view k_nul_in_path_text = "file name contained an unexpected NUL byte";
+bool has_nul_byte(const std::filesystem::path& path);
 
 // The whole file as bytes.
 Result<std::string> read_file_bytes(const std::filesystem::path& path);

@@ -12,6 +12,7 @@
 namespace ulvo::workspace {
 
 Result<std::vector<std::string>> directory_entries(const std::string& dir) {
+    if (has_nul_byte(dir)) return Error{std::string(k_nul_in_path_text)};
     const std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(dir.c_str()), &::closedir);
     if (!handle) return Error{os_error_text(errno)};
     std::vector<std::string> names;

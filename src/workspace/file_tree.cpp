@@ -33,7 +33,9 @@ Result<std::vector<FileNode>> get_project_files(std::string rootPath) {
         dir = cwd.string();
     }
     struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) return Error{"경로가 존재하지 않습니다."};
+    // A NUL byte would end the path early and stat another one: no such path exists.
+    if (has_nul_byte(dir) || ::stat(dir.c_str(), &st) != 0)
+        return Error{"경로가 존재하지 않습니다."};
     auto names = directory_entries(dir);
     if (!names) return Error{std::move(names).error()};
 

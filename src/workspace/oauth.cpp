@@ -31,9 +31,12 @@ Result<std::vector<OAuthService>> get_oauth_services() {
     if (!has_status(path)) return services;
     auto text = read_text_file(path);
     if (!text) return Error{std::move(text).error()};
-    const Json object = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (!object.is_object()) return services;
-    for (const auto& [name, value] : object.items()) services.push_back(service_from(name, value));
+    // The strict reader, as for every other file: no byte-order mark or other leniency, and a
+    // nesting depth that cannot exhaust the stack. Text it refuses holds no entries.
+    const auto object = read_json(*text);
+    if (!object || !object->is_object()) return services;
+    for (const auto& [name, value] : object->items())
+        services.push_back(service_from(name, value));
     return services;
 }
 

@@ -13,7 +13,14 @@ namespace ulvo::workspace {
 namespace {
 
 Result<void> write_with_parents(const std::string& path, const std::string& content) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    // Checked before the parents are made, which would otherwise be made for a shorter path.
+    if (has_nul_byte(path)) return Error{std::string(k_nul_in_path_text)};
+    // The parent part of "a/b/" is "a": a trailing separator does not make "b" a parent to
+    // create (the write then fails on the directory form of the name).
+    std::string_view trimmed = path;
+    while (trimmed.size() > 1 && trimmed.ends_with('/'))
+        trimmed.remove_suffix(1);
+    const std::filesystem::path parent = std::filesystem::path(trimmed).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);

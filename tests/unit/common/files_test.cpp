@@ -97,5 +97,17 @@ TEST(ReadTextFile, ErrorsForMissingDirectoryAndNonUtf8) {
     EXPECT_EQ(*read_file_bytes(dir / "bad"), "ok\xFF");
 }
 
+TEST(NulInPath, ReadAndWriteRefuseInsteadOfUsingTheShorterPath) {
+    test::TempDir dir;
+    ASSERT_TRUE(write_file_atomic(dir / "a", "keep"));
+    const std::filesystem::path with_nul = (dir / "a").string() + std::string(1, '\0') + "b";
+    EXPECT_EQ(read_file_bytes(with_nul).error(), "file name contained an unexpected NUL byte");
+    EXPECT_EQ(read_text_file(with_nul).error(), "file name contained an unexpected NUL byte");
+    EXPECT_EQ(write_file_atomic(with_nul, "new").error(),
+              "file name contained an unexpected NUL byte");
+    EXPECT_EQ(*read_file_bytes(dir / "a"), "keep");
+    EXPECT_EQ(names_in(dir.path()).size(), 1u);
+}
+
 } // namespace
 } // namespace ulvo

@@ -99,6 +99,8 @@ TEST_F(ProjectFiles, MissingRootAndFileRootAreErrors) {
         {"", "경로가 존재하지 않습니다."},
         {(root / "nowhere").string(), "경로가 존재하지 않습니다."},
         {(root / "file.txt").string(), "Not a directory (os error 20)"},
+        // The part before the NUL byte exists; the path as given does not.
+        {root.path().string() + std::string(1, '\0') + "x", "경로가 존재하지 않습니다."},
     };
     for (const auto& [root_path, message] : cases) {
         const auto nodes = get_project_files(root_path);

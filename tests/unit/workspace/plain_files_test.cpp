@@ -97,5 +97,40 @@ TEST_F(PlainFiles, WriteErrorsWriteNothing) {
     EXPECT_EQ(read_file_bytes(dir / "file").value_or("<missing>"), "keep");
 }
 
+TEST_F(PlainFiles, TrailingSeparatorMakesNoDirectoryOfTheLastName) {
+    test::ScopedWorkingDir cwd(dir.path());
+    for (const char* path : {"made/", "outer/inner//"}) {
+        EXPECT_FALSE(create_file(path, "c")) << path;
+        EXPECT_FALSE(save_file_to_location(path, "c")) << path;
+    }
+    EXPECT_FALSE(fs::exists(dir / "made"));
+    EXPECT_TRUE(fs::is_directory(dir / "outer"));
+    EXPECT_TRUE(fs::is_empty(dir / "outer"));
+}
+
+TEST_F(PlainFiles, PathWithANulByteIsRefusedNotCutShort) {
+    test::ScopedWorkingDir cwd(dir.path());
+    put(dir / "a.txt", "keep");
+    fs::create_directory(dir / "sub");
+    const std::string nul_text = "file name contained an unexpected NUL byte";
+    const std::string file_then_nul("a.txt\0.bak", 10);
+    const std::string dir_then_nul("sub\0/x", 7);
+    const std::pair<std::string, Result<std::string>> cases[] = {
+        {"read_file", read_file(file_then_nul)},
+        {"create_file", create_file(file_then_nul, "new")},
+        {"save_file_to_location", save_file_to_location(file_then_nul, "new")},
+        {"create_file_below", create_file(std::string("made\0/x.txt", 11), "new")},
+    };
+    for (const auto& [name, result] : cases) {
+        ASSERT_FALSE(result) << name;
+        EXPECT_EQ(result.error(), nul_text) << name;
+    }
+    const auto listed = list_files(dir_then_nul);
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), nul_text);
+    EXPECT_EQ(read_file_bytes(dir / "a.txt").value_or("<missing>"), "keep");
+    EXPECT_FALSE(fs::exists(dir / "made"));
+}
+
 } // namespace
 } // namespace ulvo::workspace

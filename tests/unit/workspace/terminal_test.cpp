@@ -49,5 +49,11 @@ TEST(TerminalCommandStart, ShellThatCannotStart) {
     EXPECT_EQ(result.error(), "실행 오류: No such file or directory (os error 2)");
 }
 
+TEST(TerminalCommandStart, CommandWithANulByteIsNotStarted) {
+    const auto result = execute_terminal_command(std::string("echo hi\0; echo more", 19));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "실행 오류: nul byte found in provided data");
+}
+
 } // namespace
 } // namespace ulvo::workspace
