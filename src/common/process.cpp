@@ -89,7 +89,7 @@ enum class Input { pipe, inherit };
 
 // The one place children are started; both kinds of run share it.
 Result<Spawned> spawn(const ProcessRequest& request, Input input) {
-    if (holds_nul(request)) return Error{os_error_text(EINVAL)};
+    if (holds_nul(request)) return Error{std::string(k_nul_in_request_text)};
     Pipe in, out, err;
     if ((input == Input::pipe && !in.open()) || !out.open() || !err.open())
         return Error{os_error_text(errno)};
@@ -239,8 +239,11 @@ Result<CollectedOutput> run_collected(const ProcessRequest& request) {
         }
     }
 
-    // Waiting fails only for a child reaped elsewhere; it then counts as failed.
-    if (auto exit = wait_for(spawned->pid)) result.exit = *exit;
+    // Waiting fails only for a child reaped elsewhere (SIGCHLD ignored); like a start failure,
+    // it leaves no exit status to judge.
+    auto exit = wait_for(spawned->pid);
+    if (!exit) return Error{std::move(exit).error()};
+    result.exit = *exit;
     return result;
 }
 

@@ -18,6 +18,9 @@
 
 namespace ulvo {
 
+// The start failure of a request holding a NUL, which no argument or variable can carry.
+inline constexpr std::string_view k_nul_in_request_text = "nul byte found in provided data";
+
 struct ProcessRequest {
     std::string program; // looked up on PATH when it holds no slash
     std::vector<std::string> args;
@@ -44,7 +47,8 @@ struct CollectedOutput {
 };
 
 // Runs the child to its end, reading both outputs at once so that neither pipe can stall
-// it. The error is the start failure's text (the operating system's description).
+// it. The error is the start failure's text (the operating system's description), or the
+// text of a failed wait for the child's exit status.
 Result<CollectedOutput> run_collected(const ProcessRequest& request);
 
 // An owned file descriptor.

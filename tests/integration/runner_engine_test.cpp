@@ -1,5 +1,7 @@
 // The query, chat and developer runs against the stand-in's entry script: events in order,
 // answers, error texts, diagnostics and the child's arguments and environment.
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "integration/runner_fixture.hpp"
@@ -42,6 +44,22 @@ TEST_F(EngineRuns, QueryStreamsAnswerLinesAndTokenCountsInOrder) {
     EXPECT_EQ(recorded[0]["argv"],
               Json::parse(R"(["query", "hello world", "--engine", "claude"])"));
     EXPECT_EQ(recorded[0]["cwd"], fs::current_path().string());
+}
+
+// A standard error whose reader has gone loses the diagnostics, never the run or the application.
+TEST_F(EngineRuns, AStandardErrorWithoutReaderLosesOnlyTheDiagnostics) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(fds[1], STDERR_FILENO);
+    ::close(fds[1]);
+    set("ULVO_STANDIN_STDERR", "warned");
+    const std::string answer = query().text();
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    EXPECT_EQ(answer, R"(ok:"claude: hello world")");
+    EXPECT_EQ(events_of(*window).size(), 4u);
 }
 
 TEST_F(EngineRuns, QueryHandlesEveryKindOfMarkerLine) {

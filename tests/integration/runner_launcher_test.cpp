@@ -1,4 +1,7 @@
 // The launcher runs against the stand-in's ulvo.sh: lookup, the stream run and the patch run.
+#include <signal.h>
+
+#include <cerrno>
 #include <fstream>
 
 #include "common/files.hpp"
@@ -129,6 +132,19 @@ TEST_F(LauncherRuns, MissingLauncherOrShell) {
     set("PATH", empty.path().string());
     EXPECT_EQ(stream().text(), "err:Claude 스트리밍 시작 실패: " + os_error_text(ENOENT));
     EXPECT_EQ(patch("p").text(), "err:ULVO 패치 실행 오류: " + os_error_text(ENOENT));
+}
+
+// With SIGCHLD ignored the system reaps every child itself, so waiting for one fails.
+TEST_F(LauncherRuns, AFailedWaitIsTheStreamsWaitFailureAndPartOfThePatchStartFailure) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    const std::string streamed = stream().text();
+    const std::string patched = patch("p").text();
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(streamed, "err:프로세스 대기 실패: " + os_error_text(ECHILD));
+    EXPECT_EQ(patched, "err:ULVO 패치 실행 오류: " + os_error_text(ECHILD));
 }
 
 } // namespace

@@ -107,8 +107,8 @@ TEST(Process, StartFailuresGiveTheSystemsText) {
 
     // A NUL cannot be handed to the system; nothing is started with a shortened text.
     ProcessRequest nul = shell("true", {std::string("a\0b", 3)});
-    EXPECT_EQ(run_collected(nul).error(), os_error_text(EINVAL));
-    EXPECT_EQ(start_streamed(nul).error(), os_error_text(EINVAL));
+    EXPECT_EQ(run_collected(nul).error(), "nul byte found in provided data");
+    EXPECT_EQ(start_streamed(nul).error(), "nul byte found in provided data");
 }
 
 TEST(Process, BothPipesAreDrainedSoAChildFillingStandardErrorStillEnds) {
