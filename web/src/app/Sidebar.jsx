@@ -8,7 +8,7 @@ function Avatar({ profile }) {
   const src = safeImageSrc(profile.avatarUrl);
   if (src) return <img className="avatar" src={src} alt="" />;
   const letter = (profile.name ?? '').trim().charAt(0);
-  return <span className="avatar avatar-letter">{letter ? letter.toUpperCase() : 'U'}</span>;
+  return <span className="avatar avatar-letter">{letter || 'U'}</span>;
 }
 
 export default function Sidebar({

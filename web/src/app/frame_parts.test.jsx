@@ -4,6 +4,7 @@ import { render } from '@testing-library/react';
 import { languageFromTag, shellText, shellTexts } from './shell_texts.js';
 import { greeting } from './greeting.js';
 import { attachmentBadge } from './InputArea.jsx';
+import Sidebar from './Sidebar.jsx';
 import GlassIcon, { gradientColors } from '../common/GlassIcon.jsx';
 import { safeImageSrc, safeLinkHref } from '../common/safe_url.js';
 import { engineIdOf, labelOf } from '../chat/personas.js';
@@ -87,11 +88,16 @@ describe('GlassIcon gradients', () => {
     expect(gradientColors(name)).toEqual(colors);
   });
 
-  it('draws the icon at 0.8 of the tile', () => {
-    const Icon = ({ size, strokeWidth, color }) => <i data-size={size} data-stroke={strokeWidth} data-color={color} />;
-    const { container } = render(<GlassIcon icon={Icon} gradient="from-amber-400" size={32} />);
-    expect(container.querySelector('.glass-icon').style.width).toBe('32px');
-    expect(container.querySelector('i').dataset).toMatchObject({ size: '26', stroke: '2', color: '#ffffff' });
+  // Exactly 0.8 of the tile, not rounded to whole pixels.
+  it.each([
+    [32, '32px', '25.6'],
+    [20, '20px', '16'],
+    [undefined, '40px', '32'],
+  ])('size %s: tile %s, icon %s', (size, tile, icon) => {
+    const Icon = ({ size: s, strokeWidth, color }) => <i data-size={s} data-stroke={strokeWidth} data-color={color} />;
+    const { container } = render(<GlassIcon icon={Icon} gradient="from-amber-400" size={size} />);
+    expect(container.querySelector('.glass-icon').style.width).toBe(tile);
+    expect(container.querySelector('i').dataset).toMatchObject({ size: icon, stroke: '2', color: '#ffffff' });
     expect(container.querySelector('.glass-icon').dataset.gradient).toBe('#fbbf24 #f59e0b');
   });
 });
@@ -132,5 +138,42 @@ describe('personas', () => {
     ['Mystery', 'Mystery', 'ulvo-brenvik'],
   ])('%s', (id, label, engine) => {
     expect([labelOf(id), engineIdOf(id)]).toEqual([label, engine]);
+  });
+});
+
+describe('sidebar profile picture', () => {
+  // The picture when there is one, else the name's first letter as written, else "U".
+  it.each([
+    [{ name: 'devUser', email: '', avatarUrl: '' }, 'd'],
+    [{ name: 'Kim', email: '', avatarUrl: '' }, 'K'],
+    [{ name: '홍길동', email: '', avatarUrl: '' }, '홍'],
+    [{ name: '', email: '', avatarUrl: '' }, 'U'],
+    [{ name: undefined, email: '', avatarUrl: '' }, 'U'],
+    [{ name: 'amy', email: '', avatarUrl: 'https://cdn.example/a.png' }, null],
+  ])('%j → %s', (profile, letter) => {
+    const { container } = render(
+      <Sidebar
+        collapsed={false}
+        language="ko"
+        view="chat"
+        conversations={[]}
+        profile={profile}
+        onToggle={() => {}}
+        onNewChat={() => {}}
+        onView={() => {}}
+        onSelect={() => {}}
+        onDelete={() => {}}
+        onClearAll={() => {}}
+        onProfile={() => {}}
+        onLogout={() => {}}
+      />,
+    );
+    const shown = container.querySelector('.avatar-letter');
+    if (letter === null) {
+      expect(shown).toBeNull();
+      expect(container.querySelector('img.avatar').getAttribute('src')).toBe(profile.avatarUrl);
+    } else {
+      expect(shown.textContent).toBe(letter);
+    }
   });
 });

@@ -35,7 +35,7 @@ export default function GlassIcon({ icon: Icon, gradient = '', size = 40, classN
       <span className="glass-icon-tile" style={{ background: fill }}>
         <span className="glass-icon-frost" aria-hidden="true" />
         <span className="glass-icon-shine" aria-hidden="true" />
-        {Icon ? <Icon size={Math.round(size * 0.8)} strokeWidth={2} color="#ffffff" /> : null}
+        {Icon ? <Icon size={size * 0.8} strokeWidth={2} color="#ffffff" /> : null}
       </span>
     </span>
   );
