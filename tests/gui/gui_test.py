@@ -343,7 +343,8 @@ class Menus(WebDriverCase):
 
     def test_accelerators_and_ctrl_w_keeps_the_window(self):
         h.focus_window(self.window)
-        h.keys("ctrl+comma", "ctrl+l", "ctrl+t", "ctrl+w")
+        # Ctrl+S is bound to both save and toggle_sidebar; the key reaches save, which emits nothing.
+        h.keys("ctrl+s", "ctrl+comma", "ctrl+l", "ctrl+t", "ctrl+w")
         h.wait_for(lambda: len(self.page.events()) >= 3, what="three accelerator events")
         self.assertEqual(self.sentinel(), [["menu-settings", None], ["menu-show-logs", None],
                                            ["menu-show-terminal", None]])
@@ -432,6 +433,19 @@ class Dialogs(WebDriverCase):
         self.answer_dialog("파일 선택", "Return", typed=picked)
         self.assertEqual(self.page.result("accept"), {"ok": picked})
 
+    def test_save_file_dialog_cancelled_and_accepted(self):
+        name = "ulvo-save-choice.txt"
+        self.page.start("cancel", {"kind": "invoke", "cmd": "save_file_dialog", "args": {"suggestedName": name}})
+        self.answer_dialog("파일 저장 위치 선택", "Escape")
+        self.assertEqual(self.page.result("cancel"), {"ok": None})
+        self.page.start("accept", {"kind": "invoke", "cmd": "save_file_dialog", "args": {"suggestedName": name}})
+        # The file-name field holds the suggested name: accepting answers it, in the chooser's folder.
+        self.answer_dialog("파일 저장 위치 선택", "Return")
+        chosen = self.page.result("accept")["ok"]
+        self.assertEqual(os.path.basename(chosen), name)
+        self.assertTrue(os.path.isabs(chosen))
+        self.assertFalse(os.path.exists(chosen))  # chosen only: neither created nor written
+
     def test_page_folder_picker_and_message_boxes(self):
         self.page.start("folder", {"kind": "shell", "op": "dialog.open", "args": {"directory": True}})
         self.answer_dialog("새 프로젝트 폴더 선택", "Escape")
@@ -463,6 +477,21 @@ class ShortcutAndTray(unittest.TestCase):
         h.keys("ctrl+shift+k")
         h.wait_for(lambda: h.visible_windows(h.TITLE) == [self.app.window], what="the window to show")
         h.wait_for(self.focused, what="the focus")
+
+    def test_shortcut_held_elsewhere_is_fatal(self):
+        # The first instance holds Ctrl+Shift+K: a second one cannot register it and stops.
+        second = subprocess.Popen([h.APP], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            _, err = second.communicate(timeout=60)
+        finally:
+            if second.poll() is None:
+                second.kill()
+                second.wait()
+        self.assertNotEqual(second.returncode, 0)
+        self.assertIn("전역 단축키 등록 실패", err)
+        # The first instance still owns the shortcut.
+        h.keys("ctrl+shift+k")
+        h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window to hide")
 
     def tray_items(self):
         from gi.repository import Gio, GLib
