@@ -120,6 +120,18 @@ Result<void> write_file_atomic(const std::filesystem::path& requested, std::stri
     return {};
 }
 
+bool has_status(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool ensure_directory(const std::filesystem::path& dir) {
+    if (has_status(dir)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return !ec;
+}
+
 std::unique_lock<std::recursive_mutex> lock_file(const std::filesystem::path& path) {
     static std::mutex registry_mutex;
     static std::map<std::string, std::unique_ptr<std::recursive_mutex>> registry;

@@ -33,6 +33,13 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view content,
                                std::optional<mode_t> exact_mode = std::nullopt);
 
+// Whether the path's status can be queried (links followed): the "is it there" test of the stores.
+bool has_status(const std::filesystem::path& path);
+
+// Creates the directory with all missing parents when its status cannot be queried; a failure
+// is left to the file operation that follows. Answers whether it was created now.
+bool ensure_directory(const std::filesystem::path& dir);
+
 // Serializes everything this process does to one file: hold it around a read-change-write.
 // Recursive, because the writer takes it too.
 std::unique_lock<std::recursive_mutex> lock_file(const std::filesystem::path& path);

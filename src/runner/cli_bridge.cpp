@@ -1,9 +1,8 @@
 // Each command only builds its argument list; user texts go unchanged as their own arguments.
 #include "runner/cli_bridge.hpp"
 
-#include "common/process.hpp"
+#include "runner/child_run.hpp"
 #include "common/text_format.hpp"
-#include "common/utf8.hpp"
 #include "runner/places.hpp"
 
 namespace ulvo::runner {
@@ -12,12 +11,11 @@ Result<std::string> run_cli_command(std::vector<std::string> arguments) {
     std::vector<std::string> args{"-m", "src.cli"};
     args.insert(args.end(), std::make_move_iterator(arguments.begin()),
                 std::make_move_iterator(arguments.end()));
-    const auto run = run_collected(
+    const auto run = run_decoded(
         {"python3.12", std::move(args), {}, std::filesystem::path(platform_root()), std::nullopt});
     if (!run) return Error{fill("실행 오류: {}", run.error())};
-    if (run->exit.success())
-        return std::string(trim_unicode_whitespace(decode_utf8_lossy(run->out)));
-    return Error{std::string(trim_unicode_whitespace(decode_utf8_lossy(run->err)))};
+    if (run->exit.success()) return trimmed(run->out);
+    return Error{trimmed(run->err)};
 }
 
 Result<std::string> status_ulvo_models() { return run_cli_command({"models", "status"}); }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "common/files.hpp"
 #include "common/text_format.hpp"
 #include "runner/child_run.hpp"
 #include "runner/inline_program.hpp"
@@ -39,11 +40,6 @@ async def ask(question):
 if __name__ == '__main__':
     asyncio.run(ask(sys.argv[2] if len(sys.argv) > 2 else ''))
 )";
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 } // namespace
 
@@ -82,9 +78,9 @@ Result<void> delete_image(std::string imageId) {
 
 Result<std::string> amazon_q_query(std::string question) {
     const std::string root = platform_root();
-    if (!exists(root)) return Error{"ULVO 플랫폼 디렉토리를 찾을 수 없습니다."};
+    if (!has_status(root)) return Error{"ULVO 플랫폼 디렉토리를 찾을 수 없습니다."};
     const std::string venv_python = root + "/venv/bin/python3";
-    const std::string interpreter = exists(venv_python) ? venv_python : "python3";
+    const std::string interpreter = has_status(venv_python) ? venv_python : "python3";
     auto run = run_decoded({interpreter,
                             {"-c", std::string(k_amazon_q_program), root, std::move(question)},
                             {},

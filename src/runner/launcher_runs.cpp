@@ -5,6 +5,7 @@
 #include "common/text_format.hpp"
 #include "common/utf8.hpp"
 #include "runner/child_environment.hpp"
+#include "runner/child_run.hpp"
 #include "runner/line_reader.hpp"
 #include "runner/places.hpp"
 #include "workspace/config.hpp"
@@ -42,16 +43,14 @@ Result<std::string> execute_claude_stream(const AppHandle& app, std::string quer
 Result<std::vector<std::string>> apply_patch(std::string response_text) {
     const auto launcher = find_launcher();
     if (!launcher) return Error{launcher.error()};
-    const auto run = run_collected({"sh",
+    const auto run = run_decoded({"sh",
                                     {launcher->string(), "patch", std::move(response_text)},
                                     {{"ULVO_AUTO_CREATE", "true"}},
                                     std::filesystem::path(".."),
                                     std::nullopt});
     if (!run) return Error{fill("ULVO 패치 실행 오류: {}", run.error())};
-    const std::string out = decode_utf8_lossy(run->out);
-    if (!run->exit.success())
-        return Error{"패치 적용 실패:\n" + out + "\n" + decode_utf8_lossy(run->err)};
-    return output_lines(out);
+    if (!run->exit.success()) return Error{"패치 적용 실패:\n" + run->out + "\n" + run->err};
+    return output_lines(run->out);
 }
 
 } // namespace ulvo::runner

@@ -66,13 +66,8 @@ Result<UlvoConfig> read_config_text(std::string_view text) { return read_one<Ulv
 
 std::filesystem::path get_config_dir(const AppHandle& app) {
     std::filesystem::path dir = app.config_dir().value_or(std::filesystem::path("."));
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) {
-        // The directory holds the settings with the user's API keys: keep it private.
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (!ec) ::chmod(dir.c_str(), 0700);
-    }
+    // The directory holds the settings with the user's API keys: keep it private.
+    if (ensure_directory(dir)) ::chmod(dir.c_str(), 0700);
     return dir;
 }
 

@@ -12,11 +12,6 @@
 
 namespace ulvo::workspace {
 
-bool has_status(const std::filesystem::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 Result<std::filesystem::path> keep_aside(const std::filesystem::path& path,
                                          std::chrono::system_clock::time_point now) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

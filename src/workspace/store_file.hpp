@@ -14,9 +14,6 @@
 
 namespace ulvo::workspace {
 
-// Whether the file's status can be queried (following links): the stores' test for "missing".
-bool has_status(const std::filesystem::path& path);
-
 // Moves the file to "<name>.unreadable-<UTC YYYYMMDDTHHMMSSZ>" beside it, adding "-2", "-3"...
 // when that name is taken, and answers the new path. Call it holding lock_file(path).
 Result<std::filesystem::path> keep_aside(const std::filesystem::path& path,

@@ -55,11 +55,7 @@ std::filesystem::path get_ecosystem_path(std::string_view file_name) {
                                            ? std::filesystem::path(home)
                                            : std::filesystem::path(".");
     const std::filesystem::path dir = base / ".ulvo" / "ecosystem";
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) {
-        std::error_code ignored;
-        std::filesystem::create_directories(dir, ignored);
-    }
+    ensure_directory(dir);
     return dir / file_name;
 }
 

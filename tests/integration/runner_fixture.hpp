@@ -34,8 +34,7 @@ class RunnerTest : public testing::Test {
     }
 
     void SetUp() override {
-        std::filesystem::create_directories(sandbox / "work");
-        m_cwd = std::make_unique<ScopedWorkingDir>(sandbox / "work");
+        run_in(sandbox / "work");
         set("HOME", home.string());
         set("PATH", platform.path_value());
         // The stand-in's sources are linked from the repository: keep caches out of it.
@@ -47,6 +46,13 @@ class RunnerTest : public testing::Test {
              {"ULVO_AI_KEY", "OPENAI_API_KEY", "ANTHROPIC_API_KEY", "MOONSHOT_API_KEY", "ULVO_OMNI",
               "ULVO_TEMP", "ULVO_PII_LEVEL", "ULVO_AUTO_CREATE", "PYTHONUNBUFFERED"})
             set(name, std::nullopt);
+    }
+
+    // Makes `dir` (created when missing) the working directory for the rest of the test.
+    void run_in(const std::filesystem::path& dir) {
+        m_cwd.reset();
+        std::filesystem::create_directories(dir);
+        m_cwd = std::make_unique<ScopedWorkingDir>(dir);
     }
 
     // Set for this test only; nullopt unsets.

@@ -14,16 +14,9 @@ namespace fs = std::filesystem;
 
 class LauncherRuns : public test::RunnerTest {
   protected:
-    std::unique_ptr<test::ScopedWorkingDir> cwd;
-
     void SetUp() override {
         RunnerTest::SetUp();
         run_in(platform.app_dir());
-    }
-    void run_in(const fs::path& dir) {
-        cwd.reset();
-        fs::create_directories(dir);
-        cwd = std::make_unique<test::ScopedWorkingDir>(dir);
     }
     test::Answer stream(const std::string& query = "q", const std::string& model = "m") {
         return call("execute_claude_stream", {{"query", query}, {"model", model}});

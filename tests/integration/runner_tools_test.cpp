@@ -11,17 +11,15 @@ namespace fs = std::filesystem;
 
 class Tools : public test::RunnerTest {
   protected:
-    std::unique_ptr<test::ScopedWorkingDir> cwd;
     fs::path scan_dir = home.parent_path() / "scanned";
 
     void SetUp() override {
         RunnerTest::SetUp();
         // The application runs one level below the root, where the entry script is importable.
-        cwd = std::make_unique<test::ScopedWorkingDir>(platform.app_dir());
+        run_in(platform.app_dir());
         fs::create_directories(scan_dir);
         set("ULVO_STANDIN_SCAN_DIR", scan_dir.string());
     }
-    void TearDown() override { cwd.reset(); }
 
     // Controls that act on one entry of the stand-in only.
     void make(const std::string& entry,

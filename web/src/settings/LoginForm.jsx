@@ -1,6 +1,7 @@
 // Log-in form: fields are sent as typed (no format checks); the backend decides.
 import React, { useState } from 'react';
 import { login } from '../backend/client.js';
+import { AuthError, Field, SubmitButton, SwitchLink } from './auth_parts.jsx';
 
 export default function LoginForm({ onSuccess, onSwitch }) {
   const [email, setEmail] = useState('');
@@ -27,40 +28,18 @@ export default function LoginForm({ onSuccess, onSwitch }) {
   return (
     <form className="auth-form" onSubmit={submit} noValidate>
       <h2>로그인</h2>
-      {error && (
-        <div className="auth-error" role="alert">
-          {error}
-        </div>
-      )}
-      <label>
-        이메일
-        <input type="text" value={email} onChange={(e) => setEmail(e.target.value)} autoComplete="username" />
-      </label>
-      <label>
-        비밀번호
-        <input
-          type="password"
-          placeholder="최소 6자"
-          value={password}
-          onChange={(e) => setPassword(e.target.value)}
-          autoComplete="current-password"
-        />
-      </label>
-      <button type="submit" className="auth-submit" disabled={busy}>
-        {busy ? (
-          <>
-            <span className="spinner" aria-hidden="true" /> 로그인 중...
-          </>
-        ) : (
-          '로그인'
-        )}
-      </button>
-      <p className="auth-switch">
-        계정이 없으신가요?{' '}
-        <button type="button" className="link-button" onClick={onSwitch}>
-          회원가입
-        </button>
-      </p>
+      <AuthError text={error} />
+      <Field label="이메일" type="text" value={email} onChange={(e) => setEmail(e.target.value)} autoComplete="username" />
+      <Field
+        label="비밀번호"
+        type="password"
+        placeholder="최소 6자"
+        value={password}
+        onChange={(e) => setPassword(e.target.value)}
+        autoComplete="current-password"
+      />
+      <SubmitButton busy={busy} text="로그인" busyText="로그인 중..." />
+      <SwitchLink question="계정이 없으신가요?" label="회원가입" onClick={onSwitch} />
     </form>
   );
 }

@@ -1,6 +1,7 @@
 // Sign-up form: the two password requirements gate the button; name and e-mail are not checked here.
 import React, { useState } from 'react';
 import { signup } from '../backend/client.js';
+import { AuthError, Field, SubmitButton, SwitchLink } from './auth_parts.jsx';
 
 export function passwordRequirements(password, confirmation) {
   return {
@@ -48,56 +49,29 @@ export default function SignupForm({ onSuccess, onSwitch }) {
   return (
     <form className="auth-form" onSubmit={submit} noValidate>
       <h2>회원가입</h2>
-      {error && (
-        <div className="auth-error" role="alert">
-          {error}
-        </div>
-      )}
-      <label>
-        사용자명
-        <input type="text" placeholder="사용자명" value={username} onChange={(e) => setUsername(e.target.value)} />
-      </label>
-      <label>
-        이메일
-        <input type="text" value={email} onChange={(e) => setEmail(e.target.value)} autoComplete="username" />
-      </label>
-      <label>
-        비밀번호
-        <input
-          type="password"
-          placeholder="최소 6자"
-          value={password}
-          onChange={(e) => setPassword(e.target.value)}
-          autoComplete="new-password"
-        />
-      </label>
+      <AuthError text={error} />
+      <Field label="사용자명" type="text" placeholder="사용자명" value={username} onChange={(e) => setUsername(e.target.value)} />
+      <Field label="이메일" type="text" value={email} onChange={(e) => setEmail(e.target.value)} autoComplete="username" />
+      <Field
+        label="비밀번호"
+        type="password"
+        placeholder="최소 6자"
+        value={password}
+        onChange={(e) => setPassword(e.target.value)}
+        autoComplete="new-password"
+      />
       <Requirement met={req.length}>최소 6자</Requirement>
-      <label>
-        비밀번호 확인
-        <input
-          type="password"
-          placeholder="비밀번호 다시 입력"
-          value={confirmation}
-          onChange={(e) => setConfirmation(e.target.value)}
-          autoComplete="new-password"
-        />
-      </label>
+      <Field
+        label="비밀번호 확인"
+        type="password"
+        placeholder="비밀번호 다시 입력"
+        value={confirmation}
+        onChange={(e) => setConfirmation(e.target.value)}
+        autoComplete="new-password"
+      />
       <Requirement met={req.match}>비밀번호 일치</Requirement>
-      <button type="submit" className="auth-submit" disabled={busy || !met}>
-        {busy ? (
-          <>
-            <span className="spinner" aria-hidden="true" /> 회원가입 중...
-          </>
-        ) : (
-          '회원가입'
-        )}
-      </button>
-      <p className="auth-switch">
-        이미 계정이 있으신가요?{' '}
-        <button type="button" className="link-button" onClick={onSwitch}>
-          로그인
-        </button>
-      </p>
+      <SubmitButton busy={busy} disabled={!met} text="회원가입" busyText="회원가입 중..." />
+      <SwitchLink question="이미 계정이 있으신가요?" label="로그인" onClick={onSwitch} />
     </form>
   );
 }
