@@ -75,19 +75,34 @@ std::filesystem::path downloads_directory() {
     return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
+void on_download_failed(WebKitDownload*, GError*, gpointer reserved) {
+    std::error_code ec;
+    const auto& path = *static_cast<const std::filesystem::path*>(reserved);
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) std::filesystem::remove(path, ec);
+}
+
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
     const auto directory = downloads_directory();
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
-    const auto target = download_target(directory, suggested != nullptr ? suggested : "");
-    GCharPtr uri(g_filename_to_uri(target.c_str(), nullptr, nullptr));
-    if (!uri) {
+    const auto target = reserve_download_target(directory, suggested != nullptr ? suggested : "");
+    if (!target) {
         webkit_download_cancel(download);
         return TRUE;
     }
-    // Never replaces a file, even one that appeared after the name was chosen.
-    webkit_download_set_allow_overwrite(download, FALSE);
+    GCharPtr uri(g_filename_to_uri(target->c_str(), nullptr, nullptr));
+    if (!uri) {
+        std::filesystem::remove(*target, ec);
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    // The empty file reserving the name is ours to replace; a download that fails gives it back.
+    webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, uri.get());
+    g_signal_connect_data(download, "failed", G_CALLBACK(on_download_failed),
+                          new std::filesystem::path(*target),
+                          [](gpointer path, GClosure*) { delete static_cast<std::filesystem::path*>(path); },
+                          GConnectFlags{});
     return TRUE;
 }
 

@@ -1,6 +1,11 @@
 // The page's facilities that need no GTK: URL rule, file scope and operations, download names.
 #include "shell/page_policy.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <iterator>
 #include <system_error>
@@ -213,6 +218,19 @@ fs::path download_target(const fs::path& directory, std::string_view suggested) 
         candidate = directory / (stem + " (" + std::to_string(n) + ")" + extension);
     }
     return candidate;
+}
+
+Result<fs::path> reserve_download_target(const fs::path& directory, std::string_view suggested) {
+    for (;;) {
+        const fs::path candidate = download_target(directory, suggested);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        // Taken since the name was chosen: choose again.
+        if (errno != EEXIST) return Error{os_error_text(errno)};
+    }
 }
 
 std::string reply_text(const Result<Json>& outcome) {

@@ -41,6 +41,12 @@ Result<Json> run_file_operation(const FileScope& scope, std::string_view op, con
 std::filesystem::path download_target(const std::filesystem::path& directory,
                                       std::string_view suggested);
 
+// Any thread. Like download_target, but the name is taken at once by creating an empty file
+// there, so downloads deciding at the same time never choose the same name. The error is the
+// system's text.
+Result<std::filesystem::path> reserve_download_target(const std::filesystem::path& directory,
+                                                      std::string_view suggested);
+
 // Any thread. The JSON text of one answer, as the page's transport reads it:
 // {"ok": VALUE} or {"err": "TEXT"}.
 std::string reply_text(const Result<Json>& outcome);

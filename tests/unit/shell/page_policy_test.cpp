@@ -167,6 +167,18 @@ TEST(DownloadTarget, BaseNameOnlyAndNeverAnExistingFile) {
     EXPECT_EQ(download_target(dir.path(), ".profile"), dir / ".profile (1)");
 }
 
+TEST(DownloadTarget, ReservationsAtTheSameTimeNeverShareAName) {
+    test::TempDir dir;
+    const auto first = reserve_download_target(dir.path(), "report.txt");
+    const auto second = reserve_download_target(dir.path(), "../report.txt");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*first, dir / "report.txt");
+    EXPECT_EQ(*second, dir / "report (1).txt");
+    EXPECT_TRUE(std::filesystem::exists(*first)) << "the name is taken before any byte arrives";
+    EXPECT_FALSE(reserve_download_target(dir / "missing", "x.txt"));
+}
+
 TEST(ReplyText, Envelopes) {
     EXPECT_EQ(reply_text(Json{{"a", 1}}), R"({"ok":{"a":1}})");
     EXPECT_EQ(reply_text(Json(nullptr)), R"({"ok":null})");
