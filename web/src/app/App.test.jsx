@@ -7,13 +7,13 @@ import { HISTORY_KEY } from './conversations.js';
 import { deleteToken, readToken, storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
 
-// The chat flow is a hand-over point: here it answers at once through the frame's save step.
+// The send answers at once through the frame's save step, without a backend.
 vi.mock('../chat/handle_command.js', () => ({
   handleCommand: async (ctx) => {
-    const text = ctx.state.inputText.trim();
+    const text = ctx.inputText.trim();
     if (!text) return;
-    ctx.commitExchange(text, `answer to ${text}`);
-    ctx.set.inputText('');
+    ctx.fileExchange(ctx.conversationId, text, `answer to ${text}`);
+    ctx.clearSent(text);
   },
 }));
 

@@ -1,4 +1,5 @@
-// The chat view: persona badge, the selected conversation or the greeting, overlays and the input.
+// The chat view: persona selector, the selected conversation or the greeting, the working text of
+// the send, overlays, the voice visualizer and the input area.
 import React from 'react';
 import PersonaSelector from '../chat/PersonaSelector.jsx';
 import ConversationArea from '../chat/ConversationArea.jsx';
@@ -8,6 +9,7 @@ import AmazonQAssistant from '../tools/AmazonQAssistant.jsx';
 import VoiceVisualizer from '../voice/VoiceVisualizer.jsx';
 import InputArea from './InputArea.jsx';
 import { greeting } from './greeting.js';
+import '../chat/chat.css';
 
 function OverlayPanel({ overlay, onClose, onSelectFile }) {
   switch (overlay) {
@@ -23,50 +25,77 @@ function OverlayPanel({ overlay, onClose, onSelectFile }) {
   }
 }
 
-export default function ChatView(props) {
-  const { language, user, selected, persona, personaLabel, overlay, setOverlay, onSelectFile, voiceMode, setVoiceMode } =
-    props;
+// The send's working text (progress of a presentation, a recognition error, streamed lines) is shown
+// while it says something the shown conversation does not.
+function WorkingText({ text, conversation }) {
+  if (!text || text === conversation?.response) return null;
+  return (
+    <div className="working-text" data-testid="working-text" role="status">
+      {text}
+    </div>
+  );
+}
+
+// persona: {persona, label, selectPersona}; send: the send hook; composer: the composer hook;
+// voice: {mode, cycle, turnOff}; sources: those of the shown conversation.
+export default function ChatView({
+  language,
+  user,
+  conversation,
+  persona,
+  send,
+  sources,
+  composer,
+  voice,
+  overlay,
+  onOverlay,
+  onSelectFile,
+  onView,
+}) {
   return (
     <div className="chat-view view-fade">
-      <PersonaSelector persona={persona} label={personaLabel} onSelect={props.onSelectPersona} />
+      <PersonaSelector persona={persona.persona} label={persona.label} onSelect={persona.selectPersona} />
       <div className="chat-scroll">
         <div className="chat-column">
-          {selected ? (
+          {conversation ? (
             <ConversationArea
-              conversation={selected}
-              persona={persona}
-              sendMode={props.sendMode}
-              steps={props.steps}
-              sources={props.sources}
+              conversation={conversation}
+              persona={persona.persona}
+              sendMode={send.sendMode}
+              steps={send.steps}
+              sources={sources}
               language={language}
+              poolState={send.poolState}
+              checkpointCallbacks={send.checkpointCallbacks}
             />
           ) : (
             <h1 className="greeting">{greeting(new Date().getHours(), language, user?.username)}</h1>
           )}
+          <WorkingText text={send.responseText} conversation={conversation} />
         </div>
       </div>
       {overlay !== 'none' && (
-        <div className="overlay-layer" data-testid="overlay-layer" data-overlay={overlay} onClick={() => setOverlay('none')}>
+        <div className="overlay-layer" data-testid="overlay-layer" data-overlay={overlay} onClick={() => onOverlay('none')}>
           <div className="overlay-panel" onClick={(e) => e.stopPropagation()}>
-            <OverlayPanel overlay={overlay} onClose={() => setOverlay('none')} onSelectFile={onSelectFile} />
+            <OverlayPanel overlay={overlay} onClose={() => onOverlay('none')} onSelectFile={onSelectFile} />
           </div>
         </div>
       )}
-      <VoiceVisualizer mode={voiceMode} active={voiceMode !== 'off'} onClose={() => setVoiceMode('off')} />
+      <VoiceVisualizer mode={voice.mode} active={voice.mode !== 'off'} onClose={voice.turnOff} />
       <InputArea
         language={language}
-        attachments={props.attachments}
-        onRemoveAttachment={props.onRemoveAttachment}
-        inputText={props.inputText}
-        onInputText={props.onInputText}
-        onSend={props.onSend}
-        sendMode={props.sendMode}
-        onToggleSendMode={props.onToggleSendMode}
-        onOverlay={setOverlay}
-        onView={props.onView}
-        voiceMode={voiceMode}
-        onCycleVoice={props.onCycleVoice}
-        status={props.status}
+        attachments={composer.attachments}
+        onRemoveAttachment={composer.removeAttachment}
+        inputText={composer.inputText}
+        onInputText={composer.setInputText}
+        onSend={send.send}
+        sendMode={send.sendMode}
+        onToggleSendMode={send.toggleSendMode}
+        onOverlay={onOverlay}
+        onView={onView}
+        voiceMode={voice.mode}
+        onCycleVoice={voice.cycle}
+        status={send.status}
       />
     </div>
   );

@@ -72,23 +72,45 @@ export function makeConversation(text, answer, now = new Date()) {
   };
 }
 
-// The save step of a send: a follow-up extends the selected conversation (its input, title and date
-// stay), otherwise a new one goes first. Yields the new list and the conversation to select.
-export function recordExchange(list, selected, text, answer, now = new Date()) {
-  if (selected) {
-    const updated = {
-      ...selected,
-      response: answer,
-      messages: [
-        ...(selected.messages ?? []),
-        { role: 'user', content: text },
-        { role: 'assistant', content: answer },
-      ],
+// The save step of a send, filed by the id of the conversation that was selected when the send
+// started (null: none was). A follow-up extends that entry as it is in the list now (its input,
+// title and date stay), so exchanges of sends that overlap are all kept; without an id a new entry
+// goes first. Yields the new list, the filed conversation and `ref`, the place of the answer
+// message this exchange created ({conversationId, messageIndex}), or nulls when the conversation
+// was deleted meanwhile (the list is then unchanged).
+export function recordExchange(list, conversationId, text, answer, now = new Date()) {
+  const exchange = [
+    { role: 'user', content: text },
+    { role: 'assistant', content: answer },
+  ];
+  if (conversationId !== null && conversationId !== undefined) {
+    const target = list.find((c) => c.id === conversationId);
+    if (!target) return { list, selected: null, ref: null };
+    const messages = [...(Array.isArray(target.messages) ? target.messages : []), ...exchange];
+    const updated = { ...target, response: answer, messages };
+    return {
+      list: list.map((c) => (c === target ? updated : c)),
+      selected: updated,
+      ref: { conversationId, messageIndex: messages.length - 1 },
     };
-    return { list: list.map((c) => (c.id === updated.id ? updated : c)), selected: updated };
   }
   const created = makeConversation(text, answer, now);
-  return { list: [created, ...list], selected: created };
+  return { list: [created, ...list], selected: created, ref: { conversationId: created.id, messageIndex: 1 } };
+}
+
+// An answer that arrives after the save step (the workspace path): it replaces the content of the
+// message its own send created; the entry's `response` follows only while that message is still
+// the entry's latest answer. Yields the new list and the updated entry, or nulls when the entry or
+// the message is gone.
+export function updateExchangeAnswer(list, ref, answer) {
+  const target = ref ? list.find((c) => c.id === ref.conversationId) : undefined;
+  const messages = Array.isArray(target?.messages) ? [...target.messages] : [];
+  const message = messages[ref?.messageIndex];
+  if (!target || !message || message.role !== 'assistant') return { list, updated: null };
+  messages[ref.messageIndex] = { ...message, content: answer };
+  const latest = messages.findLastIndex((m) => m?.role === 'assistant') === ref.messageIndex;
+  const updated = { ...target, messages, ...(latest ? { response: answer } : {}) };
+  return { list: list.map((c) => (c === target ? updated : c)), updated };
 }
 
 function lastContentOf(conversation, role) {

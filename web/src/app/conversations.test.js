@@ -85,7 +85,7 @@ describe('entries', () => {
   it('a follow-up extends the selected entry in place; input, title and date stay', () => {
     const first = makeConversation('first', 'one', new Date(2024, 0, 1));
     const other = makeConversation('other', 'x', new Date(2024, 0, 2));
-    const { list, selected } = recordExchange([other, first], first, 'second', 'two', now);
+    const { list, selected } = recordExchange([other, first], first.id, 'second', 'two', now);
     expect(list.map((c) => c.id)).toEqual([other.id, first.id]);
     expect(selected).toMatchObject({ input: 'first', title: 'first', date: first.date, response: 'two' });
     expect(selected.messages.map((m) => m.content)).toEqual(['first', 'one', 'second', 'two']);

@@ -1,16 +1,52 @@
-// Hand-over point of the conversation area: the user's bubble and the answer bubble as plain text.
-// Answer rendering (patches, app control, sources, workflow and picture views) belongs to the chat flow.
+// The selected conversation: the user's bubble and the answer bubble, rendered by the first rule
+// that applies (the workflow view of a workspace send, the picture view of the 3D-design persona,
+// or the answer with its sources).
 import React from 'react';
+import WorkflowStepsView from '../workspace/WorkflowStepsView.jsx';
+import ImageGeneratorView from '../tools/ImageGeneratorView.jsx';
+import AgentResponse from './AgentResponse.jsx';
+import SourceCitations from './SourceCitations.jsx';
 
-export default function ConversationArea({ conversation }) {
+export default function ConversationArea({ conversation, persona, sendMode, steps, sources, language, poolState, checkpointCallbacks }) {
+  const input = conversation.input ?? '';
+  let answer;
+  if (sendMode === 'workspace' && steps.length > 0) {
+    answer = (
+      <WorkflowStepsView
+        steps={steps}
+        language={language}
+        finalResult={conversation.response ?? ''}
+        onApprove={checkpointCallbacks.onApprove}
+        onReject={checkpointCallbacks.onReject}
+        onSelectPath={checkpointCallbacks.onSelectPath}
+        poolState={poolState}
+      />
+    );
+  } else if (persona === 'Quellor') {
+    answer = (
+      <>
+        <ImageGeneratorView prompt={input} />
+        <p className="image-note">
+          ✨ Quellor 엔진으로 {input}에 대한 이미지를 생성했습니다.
+        </p>
+      </>
+    );
+  } else {
+    answer = (
+      <>
+        <AgentResponse text={conversation.response ?? ''} />
+        {sources.length > 0 && <SourceCitations sources={sources} language={language} />}
+      </>
+    );
+  }
   return (
     <div className="conversation-area">
       <div className="bubble-row user">
-        <div className="bubble user-bubble">{conversation.input ?? ''}</div>
+        <div className="bubble user-bubble">{input}</div>
       </div>
       <div className="bubble answer-bubble">
         <div className="answer-header">ULVO Vexil AI</div>
-        <div className="answer-text">{conversation.response ?? ''}</div>
+        {answer}
       </div>
     </div>
   );

@@ -1,0 +1,91 @@
+// The account: signed in or not, the backend's user record, and the profile at the sidebar's foot.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { getCurrentUser, logout } from '../backend/client.js';
+import { deleteToken, readToken } from '../backend/token_store.js';
+import { clearCachedUser, readCachedUser, writeCachedUser } from '../backend/user_store.js';
+import { failureText } from '../common/failure_text.js';
+
+export const PLACEHOLDER_NAME = 'DevUser';
+export const PLACEHOLDER_EMAIL = 'dev@ulvo.local';
+
+function placeholderUser() {
+  return { username: PLACEHOLDER_NAME, email: PLACEHOLDER_EMAIL, created_at: new Date().toISOString() };
+}
+
+// The profile as the settings record gives it (saved settings, or load_config at start).
+export function profileFromSettings(settings) {
+  return { name: settings.userName ?? '', email: settings.userEmail ?? '', avatarUrl: settings.avatarUrl ?? '' };
+}
+
+export function useAccount() {
+  const [signedIn, setSignedIn] = useState(false);
+  const [user, setUser] = useState(null);
+  const [profile, setProfile] = useState({ name: PLACEHOLDER_NAME, email: '', avatarUrl: '' });
+
+  const signInWith = useCallback((u) => {
+    setUser(u);
+    setProfile((p) => ({ ...p, name: u?.username ?? p.name, email: u?.email ?? p.email }));
+    setSignedIn(true);
+  }, []);
+
+  // The sign-in check at start: a stored token and cached user sign in at once; a token alone asks
+  // the backend; no token leaves the gate with a placeholder user.
+  useEffect(() => {
+    let cancelled = false;
+    (async () => {
+      const token = await readToken();
+      const cached = readCachedUser();
+      if (cancelled) return;
+      if (token && cached) {
+        signInWith(cached);
+        return;
+      }
+      if (token) {
+        try {
+          const u = await getCurrentUser();
+          writeCachedUser(u);
+          if (!cancelled) signInWith(u);
+        } catch (err) {
+          console.error('[AUTH] 저장된 로그인 확인 실패:', failureText(err));
+          await deleteToken();
+          clearCachedUser();
+          if (!cancelled) {
+            setSignedIn(false);
+            setProfile((p) => ({ ...p, name: PLACEHOLDER_NAME, email: PLACEHOLDER_EMAIL }));
+          }
+        }
+        return;
+      }
+      const u = placeholderUser();
+      setUser(u);
+      setProfile((p) => ({ ...p, name: u.username, email: u.email }));
+    })();
+    return () => {
+      cancelled = true;
+    };
+  }, [signInWith]);
+
+  const authSucceeded = useCallback(async () => {
+    try {
+      const u = await getCurrentUser();
+      writeCachedUser(u);
+      signInWith(u);
+      console.log('[AUTH] 로그인 완료:', u.username);
+    } catch (err) {
+      console.error('[AUTH] 사용자 정보 조회 실패:', failureText(err));
+    }
+  }, [signInWith]);
+
+  const logOut = useCallback(async () => {
+    await logout();
+    setSignedIn(false);
+    setUser(null);
+  }, []);
+
+  const applySettings = useCallback((settings) => setProfile(profileFromSettings(settings)), []);
+
+  return useMemo(
+    () => ({ signedIn, user, profile, authSucceeded, logOut, applySettings }),
+    [signedIn, user, profile, authSucceeded, logOut, applySettings],
+  );
+}

@@ -1,0 +1,101 @@
+// The conversation list and the selected conversation: loading, selecting, deleting, clearing, and
+// filing the exchanges of sends by conversation id.
+import { useCallback, useMemo, useRef, useState } from 'react';
+import {
+  clearStoredConversations,
+  loadConversations,
+  recordExchange,
+  storeConversations,
+  updateExchangeAnswer,
+} from './conversations.js';
+
+// The list and the selection are also kept in refs: a send that ends later files its exchange
+// into the list as it is then, never into a copy taken when the send started.
+export function useConversations() {
+  const [conversations, setConversationsState] = useState([]);
+  const [selected, setSelectedState] = useState(null);
+  const listRef = useRef(conversations);
+  const selectedRef = useRef(selected);
+
+  const setList = useCallback((list, { store = true } = {}) => {
+    listRef.current = list;
+    setConversationsState(list);
+    if (store) storeConversations(list);
+  }, []);
+
+  const setSelected = useCallback((entry) => {
+    selectedRef.current = entry;
+    setSelectedState(entry);
+  }, []);
+
+  const load = useCallback(() => {
+    const { list, error } = loadConversations();
+    if (error) console.error('히스토리 파싱 실패:', error);
+    setList(list, { store: false });
+  }, [setList]);
+
+  const select = useCallback(
+    (entry) => {
+      setSelected(entry);
+      if (entry) console.log('[CHAT] 대화 선택:', entry.id);
+    },
+    [setSelected],
+  );
+
+  // Yields whether the removed entry was the selected one.
+  const remove = useCallback(
+    (id) => {
+      setList(listRef.current.filter((c) => c.id !== id));
+      const wasSelected = selectedRef.current?.id === id;
+      if (wasSelected) setSelected(null);
+      return wasSelected;
+    },
+    [setList, setSelected],
+  );
+
+  // The selection goes too: a follow-up in an entry that no longer exists would have nowhere to go.
+  const clearAll = useCallback(() => {
+    listRef.current = [];
+    setConversationsState([]);
+    clearStoredConversations();
+    setSelected(null);
+  }, [setSelected]);
+
+  // The save step. conversationId: the selection when the send started (null for none). The filed
+  // entry becomes the selection only while the selection is still the one the send started with,
+  // so a slow answer never pulls the view away from a conversation chosen meanwhile.
+  // Yields the answer message's place, or null when the conversation was deleted meanwhile.
+  const fileExchange = useCallback(
+    (conversationId, text, answer) => {
+      const next = recordExchange(listRef.current, conversationId, text, answer);
+      if (!next.ref) {
+        console.warn('[CHAT] 대화가 삭제되어 응답을 저장하지 않습니다:', conversationId);
+        return null;
+      }
+      setList(next.list);
+      if ((selectedRef.current?.id ?? null) === (conversationId ?? null)) setSelected(next.selected);
+      else if (selectedRef.current?.id === next.selected.id) setSelected(next.selected);
+      return next.ref;
+    },
+    [setList, setSelected],
+  );
+
+  // A later answer of a send (ref from fileExchange) replaces the message that send created.
+  const updateAnswer = useCallback(
+    (ref, answer) => {
+      const next = updateExchangeAnswer(listRef.current, ref, answer);
+      if (!next.updated) return false;
+      setList(next.list);
+      if (selectedRef.current?.id === next.updated.id) setSelected(next.updated);
+      return true;
+    },
+    [setList, setSelected],
+  );
+
+  const selectedId = useCallback(() => selectedRef.current?.id ?? null, []);
+
+  return useMemo(
+    () => ({ conversations, selected, load, select, remove, clearAll, fileExchange, updateAnswer, selectedId }),
+    [conversations, selected, load, select, remove, clearAll, fileExchange, updateAnswer, selectedId],
+  );
+}

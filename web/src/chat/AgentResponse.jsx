@@ -1,0 +1,51 @@
+// An answer as shown in the answer bubble: plain text (no markup interpreted), and the patch and
+// app-control boxes when the answer holds them.
+import React, { useEffect, useState } from 'react';
+import { readAnswer } from './answer_text.js';
+import { appControlEnabled, applyAnswerPatch, runAppControl } from './answer_actions.js';
+
+function AppControlBox({ script, onRun }) {
+  // Offered only when the settings answer that app control is on.
+  const [enabled, setEnabled] = useState(null);
+  useEffect(() => {
+    let live = true;
+    appControlEnabled().then((on) => live && setEnabled(on));
+    return () => {
+      live = false;
+    };
+  }, []);
+  return (
+    <div className="answer-action app-control-box" data-testid="app-control-box">
+      <span aria-hidden="true">🍎</span>
+      <span>ULVO Omni-Control이 앱 제어 명령을 준비했습니다.</span>
+      {enabled ? (
+        <button type="button" className="app-control-button" onClick={() => onRun(script)}>
+          명령 실행 (Execute)
+        </button>
+      ) : (
+        <span className="app-control-off" data-testid="app-control-off">
+          {enabled === null ? '설정 확인 중...' : '앱 제어가 꺼져 있습니다. 설정에서 Omni-Control을 켜면 실행할 수 있습니다.'}
+        </span>
+      )}
+    </div>
+  );
+}
+
+export default function AgentResponse({ text, onApplyPatch = applyAnswerPatch, onRunAppControl = runAppControl }) {
+  const answer = readAnswer(text);
+  return (
+    <div className="agent-response">
+      <div className="answer-text">{answer.shown}</div>
+      {answer.hasPatch && (
+        <div className="answer-action patch-box" data-testid="patch-box">
+          <span aria-hidden="true">🔬</span>
+          <span>ULVO Quellor가 수술적 패치를 생성했습니다.</span>
+          <button type="button" className="patch-button" onClick={() => onApplyPatch(answer.text)}>
+            변경 사항 적용
+          </button>
+        </div>
+      )}
+      {answer.hasAppControl && <AppControlBox script={answer.script} onRun={onRunAppControl} />}
+    </div>
+  );
+}

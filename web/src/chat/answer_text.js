@@ -1,0 +1,47 @@
+// Reading an answer for display: marker lines out, the JSON content rule, the patch and app-control
+// blocks, and the tag lines that are not shown.
+
+const MARKER_PREFIXES = ['[TOKEN_UPDATE:', '[TOKENS_FINAL:'];
+const HIDDEN_PREFIXES = ['[MCP Server]', '[Router]', '[AWS]', '[검색 제공자]', '[포트 번호]'];
+export const PATCH_MARKER = '<<<< SEARCH';
+export const APP_CONTROL_MARKER = '<<<< APP_CONTROL';
+
+const dropLines = (text, prefixes) =>
+  text
+    .split('\n')
+    .filter((line) => !prefixes.some((prefix) => line.startsWith(prefix)))
+    .join('\n');
+
+// An answer that is the JSON text of an object with a non-empty `content` and `tokens` stands for
+// its `content`.
+export function jsonContent(answer) {
+  let parsed;
+  try {
+    parsed = JSON.parse(answer);
+  } catch {
+    return null;
+  }
+  if (parsed === null || typeof parsed !== 'object' || Array.isArray(parsed)) return null;
+  return parsed.content && parsed.tokens ? String(parsed.content) : null;
+}
+
+// The first app-control block's script: after the marker, white space and at most one line feed,
+// up to an optional line feed before ">>>>"; empty without a closing ">>>>".
+export function appControlScript(text) {
+  const match = /<<<< APP_CONTROL\s*\n?([\s\S]*?)\n?>>>>/.exec(text);
+  return match ? match[1].trim() : '';
+}
+
+// Yields {text (what the actions get), shown (what is displayed), hasPatch, hasAppControl, script}.
+export function readAnswer(answer) {
+  const raw = String(answer ?? '');
+  const text = jsonContent(raw) ?? dropLines(raw, MARKER_PREFIXES);
+  const hasAppControl = text.includes(APP_CONTROL_MARKER);
+  return {
+    text,
+    shown: dropLines(text, HIDDEN_PREFIXES).trim(),
+    hasPatch: text.includes(PATCH_MARKER),
+    hasAppControl,
+    script: hasAppControl ? appControlScript(text) : '',
+  };
+}
