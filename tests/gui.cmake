@@ -38,3 +38,12 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
 endforeach()
 # Signing in runs the backend stand-in on the page's fixed port.
 set_tests_properties(gui_signin PROPERTIES RESOURCE_LOCK loopback_port_8000)
+
+# The settings window: menu, settings file under its own XDG folder, password change against the
+# backend stand-in on the page's fixed port, every page.
+add_test(NAME gui_settings
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/settings_test.py)
+set_tests_properties(gui_settings PROPERTIES
+  LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
+  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")

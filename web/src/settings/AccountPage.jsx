@@ -45,11 +45,11 @@ export default function AccountPage({ settings, setField, onBack, onChangePasswo
       </div>
       <label className="settings-field">
         <span className="settings-field-label">사용자 이름</span>
-        <input type="text" value={settings.userName} onChange={(e) => setField('userName', e.target.value)} />
+        <input type="text" name="userName" value={settings.userName} onChange={(e) => setField('userName', e.target.value)} />
       </label>
       <label className="settings-field">
         <span className="settings-field-label">이메일</span>
-        <input type="text" value={settings.userEmail} onChange={(e) => setField('userEmail', e.target.value)} />
+        <input type="text" name="userEmail" value={settings.userEmail} onChange={(e) => setField('userEmail', e.target.value)} />
       </label>
       <SettingsRow icon={Lock} gradient="from-orange-400 to-red-500" label="비밀번호 변경" onClick={onChangePassword} />
     </div>

@@ -1,0 +1,107 @@
+// The settings window in web mode: the built page against the stand-in backend in Chromium.
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { backendClient, openBrowser, startServices } from './support.mjs';
+
+let services;
+let backend;
+let browser;
+let page;
+
+const LEE = { email: 'lee@example.com', username: 'lee', password: 'secret123' };
+
+before(async () => {
+  services = await startServices();
+  backend = backendClient(services);
+});
+
+after(async () => {
+  await services?.stop();
+});
+
+beforeEach(async () => {
+  await backend.reset();
+  await backend.signup(LEE);
+  browser = await openBrowser(services);
+  page = browser.page;
+  await page.goto(services.pageUrl);
+  await page.getByLabel('이메일').fill(LEE.email);
+  await page.getByLabel('비밀번호', { exact: true }).fill(LEE.password);
+  await page.getByRole('button', { name: '로그인', exact: true }).click();
+  await page.getByTestId('sidebar').waitFor();
+  await page.locator('.profile').click();
+  await page.getByTestId('settings-window').waitFor();
+});
+
+afterEach(async () => {
+  await browser?.close();
+});
+
+const row = (label) => page.locator('.settings-row', { has: page.locator('.settings-row-label', { hasText: label }) });
+
+describe('settings window', () => {
+  it('shows the account from the backend and changes the password', async () => {
+    await row('프로필 정보').locator('.settings-row-value', { hasText: 'lee' }).waitFor();
+    await row('프로필 정보').click();
+    assert.equal(await page.locator('input[name="userEmail"]').inputValue(), LEE.email);
+    await row('비밀번호 변경').click();
+    await page.getByLabel('현재 비밀번호').fill(LEE.password);
+    await page.getByLabel('새 비밀번호', { exact: true }).fill('another456');
+    await page.getByLabel('새 비밀번호 확인').fill('another456');
+    await page.getByRole('button', { name: '비밀번호 변경' }).click();
+    await page.locator('.settings-success', { hasText: 'Password changed successfully' }).waitFor();
+    const login = await fetch(`${services.backendUrl}/api/auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email: LEE.email, password: 'another456' }),
+    });
+    assert.equal(login.status, 200);
+  });
+
+  it('detects agents with the settings request and keeps the map', async () => {
+    const alerts = [];
+    page.on('dialog', (dialog) => {
+      alerts.push(dialog.message());
+      dialog.accept();
+    });
+    await row('에이전트 (Agents)').click();
+    await page.getByRole('button', { name: '🔍 에이전트 감지' }).click();
+    await page.locator('.agent-card').nth(4).waitFor();
+    assert.deepEqual(alerts, ['✅ 에이전트 감지 완료!']);
+    const detect = (await backend.requests()).find((r) => r.path === '/api/agent/detect');
+    assert.equal(detect.content_type, 'application/json');
+    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('detectedAgents')));
+    assert.deepEqual(Object.keys(stored).sort(), ['Claude-3', 'GPT-4', 'Gemini', 'Kimi', 'ULVO-Brenvik']);
+  });
+
+  it('reports a failed detection by its status', async () => {
+    await backend.fail({ path: '/api/agent/detect', status: 503 });
+    const alerts = [];
+    page.on('dialog', (dialog) => {
+      alerts.push(dialog.message());
+      dialog.accept();
+    });
+    await row('에이전트 (Agents)').click();
+    await page.getByRole('button', { name: '🔍 에이전트 감지' }).click();
+    await page.waitForFunction(() => document.querySelector('.settings-box .button-primary')?.disabled === false);
+    assert.deepEqual(alerts, ['❌ 에이전트 감지 실패 (상태: 503)']);
+  });
+
+  it('statistics show the user\'s own queries after a chat', async () => {
+    const userId = await page.evaluate(() => localStorage.getItem('vexil_user_id'));
+    for (const query of ['first question', 'second question']) {
+      await fetch(`${services.backendUrl}/api/agent/vexil/query`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ query, user_id: userId, model: 'ulvo-brenvik', use_cache: true }),
+      });
+    }
+    await row('Vexil 3계층 통계').click();
+    const personal = page.getByTestId('user-stats');
+    await personal.waitFor();
+    assert.match(await personal.textContent(), /총 쿼리 수:2개/);
+    assert.match(await page.getByTestId('system-stats').textContent(), /총 쿼리2/);
+    await page.locator('.metric-card').first().waitFor();
+    assert.match(await page.getByTestId('performance-monitor').textContent(), /캐시 TTL: 5분/);
+  });
+});
