@@ -73,6 +73,19 @@ describe('inside the frame', () => {
     expect(localStorage.getItem(HISTORY_KEY)).toBeNull();
   });
 
+  it('after clearing, the conversation that was open is gone from the chat view too', async () => {
+    const user = await renderApp();
+    vi.spyOn(window, 'alert').mockImplementation(() => {});
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    await user.click(screen.getByText('second'));
+    expect(document.querySelector('.greeting')).toBeNull();
+    await user.click(document.querySelector('.profile'));
+    await user.click(row('데이터 제어 및 기록'));
+    await user.click(row('모든 대화 기록 삭제'));
+    await user.click(screen.getByRole('button', { name: '닫기' }));
+    expect(document.querySelector('.greeting')).not.toBeNull();
+  });
+
   it('a saved profile reaches the sidebar', async () => {
     const user = await renderApp();
     await user.click(document.querySelector('.profile'));
