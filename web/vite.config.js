@@ -20,6 +20,10 @@ export default defineConfig({
     include: ['src/**/*.test.{js,jsx}'],
     setupFiles: ['src/test/setup.js'],
     restoreMocks: true,
+    // Rendering the frame with user-event typing takes seconds on a busy machine: the 5 s default
+    // fails working tests there.
+    testTimeout: 20_000,
+    hookTimeout: 30_000,
     unstubGlobals: true,
   },
 });

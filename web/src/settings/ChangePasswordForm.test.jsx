@@ -6,9 +6,6 @@ import ChangePasswordForm, { passwordChangeProblem } from './ChangePasswordForm.
 import { deleteToken, storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
 
-// Typing in many fields is slow on a busy machine; the default 5 s is too tight for a first render.
-vi.setConfig({ testTimeout: 20_000 });
-
 beforeEach(async () => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
   vi.spyOn(console, 'log').mockImplementation(() => {});

@@ -7,9 +7,6 @@ import userEvent from '@testing-library/user-event';
 import { installFakeShell } from '../test/fake_shell.js';
 import { json, stubBackend } from '../test/backend_double.js';
 
-// Typing in many fields is slow on a busy machine; the default 5 s is too tight for a first render.
-vi.setConfig({ testTimeout: 20_000 });
-
 // The speech settings' storage is the voice module's business; here it is a recording double.
 const speechStore = vi.hoisted(() => ({ value: { key: '', voiceId: 'voice-default' }, saves: [], failRead: false }));
 vi.mock('../voice/speech_settings.js', () => ({

@@ -9,8 +9,6 @@ import { HISTORY_KEY } from '../app/conversations.js';
 import { deleteToken, storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
 
-vi.setConfig({ testTimeout: 20_000 });
-
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
   for (const level of ['log', 'info', 'warn', 'error']) vi.spyOn(console, level).mockImplementation(() => {});
