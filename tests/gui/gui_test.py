@@ -404,8 +404,11 @@ class SignIn(WebDriverCase):
         self.assertFalse(self.shown('[data-testid="settings-window"]'))
         self.choose(*Menus.EMITTING["settings"][0])
         h.wait_for(lambda: self.shown('[data-testid="settings-window"]'), what="the settings view")
+        # The title follows the web view's language.
+        language = self.driver.execute("return navigator.language.toLowerCase();")
+        title = next((t for p, t in [("ko", "설정"), ("ja", "設定"), ("zh", "设置")] if language.startswith(p)), "Settings")
         self.assertEqual(self.driver.execute("return document.querySelector('.settings-header h2').textContent;"),
-                         "설정")
+                         title)
         self.assertFalse(self.shown(".chat-view"))
 
 

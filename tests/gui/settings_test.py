@@ -46,6 +46,15 @@ def prepare_places():
     return os.path.join(config_home, "com.ulvo.vexil", "ulvo_config.json")
 
 
+def window_title(driver):
+    """The settings window's title in the web view's language (Korean, Japanese, Chinese, else English)."""
+    tag = driver.execute("return navigator.language.toLowerCase();")
+    for prefix, title in [("ko", "설정"), ("ja", "設定"), ("zh", "设置")]:
+        if tag.startswith(prefix):
+            return title
+    return "Settings"
+
+
 def backend_login(email, password):
     request = urllib.request.Request(f"http://127.0.0.1:{g.Backend.PORT}/api/auth/login",
                                      data=json.dumps({"email": email, "password": password}).encode(),
@@ -90,19 +99,19 @@ class SettingsWindow(g.WebDriverCase):
 
     # ---- the window, as a user drives it ----
 
-    def page(self):
+    def current_page(self):
         return self.driver.execute(
             "return document.querySelector('[data-testid=\"settings-window\"]')?.dataset.page ?? null;")
 
     def open_settings(self):
         self.choose(*SETTINGS_MENU)
-        h.wait_for(lambda: self.page() == "main", what="the settings window from the menu")
+        h.wait_for(lambda: self.current_page() == "main", what="the settings window from the menu")
         # The name row shows once the settings and the current user have been read.
         h.wait_for(lambda: self.row_value("프로필 정보") == self.USERNAME, what="the loaded profile")
 
     def close_settings(self):
         self.driver.click(".settings-close")
-        h.wait_for(lambda: self.page() is None and self.shown(".chat-view"), what="the chat view again")
+        h.wait_for(lambda: self.current_page() is None and self.shown(".chat-view"), what="the chat view again")
 
     ROW = "[...document.querySelectorAll('.settings-row')].find(r => r.querySelector('.settings-row-label')?.textContent === arguments[0])"
 
@@ -117,7 +126,7 @@ class SettingsWindow(g.WebDriverCase):
         self.assertTrue(marked, f"row {label}")
         self.driver.click("[data-test-row]")
         if then is not None:
-            h.wait_for(lambda: self.page() == then, what=f"page {then}")
+            h.wait_for(lambda: self.current_page() == then, what=f"page {then}")
 
     def clear_and_type(self, css, text):
         element = self.driver.find(css)
@@ -148,14 +157,14 @@ class SettingsWindow(g.WebDriverCase):
 
     def test_1_a_changed_value_is_applied_kept_in_the_file_and_seen_again(self):
         self.open_settings()
-        self.assertEqual(self.text_of(".settings-header h2"), "설정")
+        self.assertEqual(self.text_of(".settings-header h2"), window_title(self.driver))
         self.assertEqual(self.row_value("ULVO Omni-Control (시스템 협업)"), "On")
         self.screenshot("main")
 
         self.click_row("프로필 정보", then="account")
         self.clear_and_type('input[name="userName"]', "새 이름")
         self.driver.click(".settings-back")
-        h.wait_for(lambda: self.page() == "main", what="the main page")
+        h.wait_for(lambda: self.current_page() == "main", what="the main page")
         self.click_row("ULVO Omni-Control (시스템 협업)", then="apps")
         self.driver.click(".settings-switch")
         self.assertFalse(self.driver.execute("return document.querySelector('.settings-switch input').checked;"))
@@ -195,7 +204,7 @@ class SettingsWindow(g.WebDriverCase):
         # Still logged in: the stored token keeps working.
         token = g.keyring_lookup("auth_token")
         self.assertEqual(self.backend.get("/api/auth/me", token)["user"]["email"], self.EMAIL)
-        h.wait_for(lambda: self.page() == "account", timeout=15, what="the account page again")
+        h.wait_for(lambda: self.current_page() == "account", timeout=15, what="the account page again")
         self.close_settings()
 
     def test_3_every_page_against_the_stand_ins(self):
@@ -211,16 +220,16 @@ class SettingsWindow(g.WebDriverCase):
                 self.click_row(label, then=target)
                 self.assertEqual(self.text_of(".settings-page-title"), title)
                 self.driver.click(".settings-back")
-                h.wait_for(lambda: self.page() == "main", what="the main page")
+                h.wait_for(lambda: self.current_page() == "main", what="the main page")
 
         with self.subTest(page="terms"):
             self.click_row("정보 및 법적 고지", then="info")
             self.click_row("서비스 이용약관", then="terms")
             self.assertIn("제1조", self.text_of(".settings-legal"))
             self.driver.click(".settings-back")
-            h.wait_for(lambda: self.page() == "info", what="the information page")
+            h.wait_for(lambda: self.current_page() == "info", what="the information page")
             self.driver.click(".settings-back")
-            h.wait_for(lambda: self.page() == "main", what="the main page")
+            h.wait_for(lambda: self.current_page() == "main", what="the main page")
 
         with self.subTest(page="hardware"):
             self.click_row("하드웨어 정보 (NPU/ANE)", then="hardware")
@@ -229,7 +238,7 @@ class SettingsWindow(g.WebDriverCase):
             self.assertEqual(self.text_of(".hardware-fact .hardware-label"), "칩 모델")
             self.screenshot("hardware")
             self.driver.click(".settings-back")
-            h.wait_for(lambda: self.page() == "main", what="the main page")
+            h.wait_for(lambda: self.current_page() == "main", what="the main page")
 
         with self.subTest(page="developer"):
             self.click_row("에이전트 (Agents)", then="developer")
@@ -242,7 +251,7 @@ class SettingsWindow(g.WebDriverCase):
             self.assertEqual(stored["ULVO-Brenvik"]["installed"], True)
             self.screenshot("agents")
             self.driver.click(".settings-back")
-            h.wait_for(lambda: self.page() == "main", what="the main page")
+            h.wait_for(lambda: self.current_page() == "main", what="the main page")
 
         with self.subTest(page="vexil"):
             self.click_row("Vexil 3계층 통계", then="vexil")
@@ -251,7 +260,7 @@ class SettingsWindow(g.WebDriverCase):
             self.assertIn("총 사용자", self.text_of('[data-testid="system-stats"]'))
             self.screenshot("statistics")
             self.driver.click(".settings-back")
-            h.wait_for(lambda: self.page() == "main", what="the main page")
+            h.wait_for(lambda: self.current_page() == "main", what="the main page")
         self.close_settings()
 
 

@@ -1,3 +1,4 @@
+// The statistics arithmetic: means, hit rates, TTL and size texts, the 60-sample cap, chart points.
 import { describe, expect, it } from 'vitest';
 import {
   MAX_SAMPLES,
