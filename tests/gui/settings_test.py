@@ -146,6 +146,8 @@ class SettingsWindow(g.WebDriverCase):
         self.driver._call("POST", f"/session/{self.driver.session}/alert/accept", {})
 
     def screenshot(self, name):
+        # Two animation frames: the page has painted what the test just waited for.
+        self.driver.execute("return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))));")
         subprocess.run(["import", "-window", self.window, os.path.join(SCREENSHOTS, f"settings-{name}.png")],
                        check=True, timeout=30)
 
