@@ -9,17 +9,17 @@ export const DELETE_QUESTION = '모든 기록을 삭제하시겠습니까?';
 export const DELETE_DONE = '삭제 완료';
 export const DELETE_UNAVAILABLE = '대화 기록을 삭제할 수 없습니다.';
 
-// onClearConversations: empties the conversation list and its stored copy; it is only claimed
+// onClearAllConversations: empties the conversation list and its stored copy; it is only claimed
 // done once that call has returned.
-export default function DataPage({ onBack, onClearConversations, alert = (t) => window.alert(t), confirm = (t) => window.confirm(t) }) {
+export default function DataPage({ onBack, onClearAllConversations, alert = (t) => window.alert(t), confirm = (t) => window.confirm(t) }) {
   async function clearAll() {
     if (!confirm(DELETE_QUESTION)) return;
-    if (!onClearConversations) {
+    if (!onClearAllConversations) {
       alert(DELETE_UNAVAILABLE);
       return;
     }
     try {
-      await onClearConversations();
+      await onClearAllConversations();
       alert(DELETE_DONE);
     } catch (err) {
       alert(`${DELETE_UNAVAILABLE} ${failureText(err)}`);

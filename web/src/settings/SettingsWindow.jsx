@@ -28,7 +28,7 @@ import './settings.css';
 
 export const BACK_TO_ACCOUNT_MS = 2000;
 
-export default function SettingsWindow({ onClose, onSaved, onClearConversations }) {
+export default function SettingsWindow({ onClose, onSaved, onClearAllConversations }) {
   const [language] = useState(() => languageFromTag(globalThis.navigator?.language));
   const [userId] = useState(readAnonymousUserId);
   const [page, setPage] = useState('main');
@@ -68,7 +68,7 @@ export default function SettingsWindow({ onClose, onSaved, onClearConversations 
       content = <SecurityPage {...common} />;
       break;
     case 'data':
-      content = <DataPage onBack={toMain} onClearConversations={onClearConversations} />;
+      content = <DataPage onBack={toMain} onClearAllConversations={onClearAllConversations} />;
       break;
     case 'developer':
       content = <DeveloperPage agents={detection.agents} running={detection.running} onDetect={detection.detect} onBack={toMain} />;

@@ -613,16 +613,16 @@ describe('data page', () => {
   });
 
   it('delete asks first; on OK the frame clears the list, then it says done', async () => {
-    const onClearConversations = vi.fn();
-    const { user, alert, confirm } = await openData({ onClearConversations });
+    const onClearAllConversations = vi.fn();
+    const { user, alert, confirm } = await openData({ onClearAllConversations });
     confirm.mockReturnValueOnce(false);
     await user.click(row('모든 대화 기록 삭제'));
     expect(confirm).toHaveBeenCalledWith('모든 기록을 삭제하시겠습니까?');
-    expect(onClearConversations).not.toHaveBeenCalled();
+    expect(onClearAllConversations).not.toHaveBeenCalled();
     expect(alert).not.toHaveBeenCalled();
     confirm.mockReturnValueOnce(true);
     await user.click(row('모든 대화 기록 삭제'));
-    expect(onClearConversations).toHaveBeenCalledTimes(1);
+    expect(onClearAllConversations).toHaveBeenCalledTimes(1);
     expect(alert).toHaveBeenCalledWith('삭제 완료');
     expect(row('모든 대화 기록 삭제')).toHaveClass('danger');
     expect(row('모든 대화 기록 삭제').querySelector('.settings-row-arrow')).toBeNull();
@@ -633,8 +633,8 @@ describe('data page', () => {
     ['when clearing fails', () => {
       throw new Error('storage refused');
     }],
-  ])('never claims it deleted %s', async (_name, onClearConversations) => {
-    const { user, alert, confirm } = await openData({ onClearConversations });
+  ])('never claims it deleted %s', async (_name, onClearAllConversations) => {
+    const { user, alert, confirm } = await openData({ onClearAllConversations });
     confirm.mockReturnValueOnce(true);
     await user.click(row('모든 대화 기록 삭제'));
     expect(alert).toHaveBeenCalledTimes(1);
