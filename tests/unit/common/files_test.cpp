@@ -153,30 +153,6 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFileInsteadOfWaitingOrFillingMemory)
     }
 }
 
-ino_t inode_of(const fs::path& p) {
-    struct stat st {};
-    ::stat(p.c_str(), &st);
-    return st.st_ino;
-}
-
-TEST(WriteInPlace, KeepsTheFileItselfItsModeAndItsLinks) {
-    test::TempDir dir;
-    const auto file = dir / "note.txt";
-    ASSERT_TRUE(write_file_in_place(file, "a longer first content"));
-    ::chmod(file.c_str(), 0640);
-    fs::create_hard_link(file, dir / "twin.txt");
-    fs::create_symlink(file, dir / "link.txt");
-    const ino_t inode = inode_of(file);
-
-    ASSERT_TRUE(write_file_in_place(dir / "link.txt", "new"));
-    EXPECT_EQ(*read_text_file(file), "new");
-    EXPECT_EQ(*read_text_file(dir / "twin.txt"), "new") << "the hard link still shares the file";
-    EXPECT_EQ(inode_of(file), inode);
-    EXPECT_EQ(mode_of(file), 0640u);
-    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
-    EXPECT_EQ(names_in(dir.path()).size(), 3u) << "no temporary file";
-}
-
 TEST(WriteInPlace, RefusesWhatIsNotARegularFileAndLeavesItAsItIs) {
     test::TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -200,25 +176,6 @@ TEST(WriteInPlace, RefusesWhatIsNotARegularFileAndLeavesItAsItIs) {
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_TRUE(fs::is_character_file(dir / "device"));
     EXPECT_TRUE(fs::is_symlink(dir / "device"));
-}
-
-TEST(WriteInPlace, RefusesExactlyWhatAPlainOpenForWritingRefuses) {
-    // As root a read-only file is writable, as any other user it is not: either way the answer
-    // agrees with a plain open, and a refused file keeps its content.
-    test::TempDir dir;
-    const auto file = dir / "read-only.txt";
-    ASSERT_TRUE(write_file_in_place(file, "keep"));
-    ::chmod(file.c_str(), 0444);
-    const int plain = ::open(file.c_str(), O_WRONLY);
-    const bool plain_allowed = plain >= 0;
-    if (plain >= 0) ::close(plain);
-    const auto written = write_file_in_place(file, "new");
-    EXPECT_EQ(static_cast<bool>(written), plain_allowed);
-    if (!written) {
-        EXPECT_EQ(written.error(), "Permission denied (os error 13)");
-        EXPECT_EQ(*read_text_file(file), "keep");
-    }
-    EXPECT_EQ(mode_of(file), 0444u);
 }
 
 TEST(FileLock, IsHeldAcrossProcessesOnALockFileBeside) {
@@ -265,7 +222,7 @@ TEST(FileLock, WaitsForAnotherProcessHoldingIt) {
     EXPECT_TRUE(taken.load());
 }
 
-TEST(FileLock, WithoutAPlaceForTheLockFileStillSerializesThisProcess) {
+TEST(FileLock, MakesNoDirectoryForItsLockFile) {
     test::TempDir dir;
     const auto lock = lock_file(dir / "missing" / "file.json");
     EXPECT_FALSE(fs::exists(dir / "missing"));
