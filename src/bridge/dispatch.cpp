@@ -6,6 +6,7 @@
 
 #include "bridge/command_table.hpp"
 #include "bridge/task_pool.hpp"
+#include "common/json_nesting.hpp"
 #include "common/text_format.hpp"
 
 namespace ulvo::bridge {
@@ -34,12 +35,17 @@ void dispatch_command(CommandCall call) {
 }
 
 void dispatch_row(const CommandRow& row, CommandCall call) {
+    // Handlers copy and write their arguments recursively: too deep a value never reaches one.
+    if (auto nesting = check_value_nesting(call.args); !nesting)
+        return call.reply.reject(std::move(nesting).error());
     if (row.mode == RunMode::inline_call) {
         run_guarded(row, call);
         return;
     }
-    TaskPool::shared().submit(
-        [&row, held = std::make_shared<CommandCall>(std::move(call))] { run_guarded(row, *held); });
+    auto held = std::make_shared<CommandCall>(std::move(call));
+    if (auto started = TaskPool::shared().submit([&row, held] { run_guarded(row, *held); });
+        !started)
+        held->reply.reject(fill("command {} could not start: {}", row.name, started.error()));
 }
 
 } // namespace ulvo::bridge

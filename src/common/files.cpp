@@ -1,15 +1,20 @@
-// File reading, the atomic writer and the per-file locks.
+// File reading, the writers and the per-file locks.
 #include "common/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "common/text_format.hpp"
 #include "common/utf8.hpp"
@@ -34,6 +39,76 @@ private:
 
 Error last_os_error() { return Error{os_error_text(errno)}; }
 
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+    for (;;) {
+        const int fd = ::open(path, flags, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+// Directories answer the system's own text, other kinds one of ours.
+Result<void> require_regular(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return last_os_error();
+    if (S_ISDIR(st.st_mode)) return Error{os_error_text(EISDIR)};
+    if (!S_ISREG(st.st_mode)) return Error{std::string(k_not_regular_text)};
+    return {};
+}
+
+Result<void> write_all(int fd, std::string_view content) {
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_os_error();
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// Temporary files are named ".<target name>.tmp-<writer's pid>-<count>".
+std::string temp_prefix(const std::filesystem::path& target) {
+    return fill(".{}.tmp-", target.filename().string());
+}
+
+// A writer killed half-way leaves its temporary file behind; one whose process is gone is
+// removed. A live process (or one of another user, EPERM) keeps its file, and so does a pid
+// that came back to life: such a file goes at a later write.
+void remove_stale_temporaries(const std::filesystem::path& target) {
+    const std::filesystem::path dir =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = temp_prefix(target);
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (ec != std::errc() || end == rest.data() || *end != '-' || pid <= 0) continue;
+        if (pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// After a rename the new name lives in the directory: sync it so a crash cannot bring the
+// old file back. Failures are not reported: the content is in place either way.
+void sync_directory(const std::filesystem::path& target) {
+    const std::filesystem::path dir =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const int fd = open_retrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 std::string os_error_text(int error_number) {
@@ -49,8 +124,10 @@ bool has_nul_byte(const std::filesystem::path& path) {
 
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
     if (has_nul_byte(path)) return Error{std::string(k_nul_in_path_text)};
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a pipe returns at once and is then refused.
+    Fd fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return last_os_error();
+    if (auto regular = require_regular(fd.get()); !regular) return Error{std::move(regular).error()};
     std::string content;
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
@@ -77,7 +154,6 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 Result<void> write_file_atomic(const std::filesystem::path& requested, std::string_view content,
                                std::optional<mode_t> exact_mode) {
     if (has_nul_byte(requested)) return Error{std::string(k_nul_in_path_text)};
-    auto lock = lock_file(requested);
     std::error_code ec;
     // Write through a symbolic link, as a plain write would, instead of replacing the link.
     std::filesystem::path path = requested;
@@ -85,38 +161,49 @@ Result<void> write_file_atomic(const std::filesystem::path& requested, std::stri
         const auto resolved = std::filesystem::weakly_canonical(requested, ec);
         if (!ec) path = resolved;
     }
+    remove_stale_temporaries(path);
 
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path temp =
-        path.parent_path() / fill(".{}.tmp-{}-{}", path.filename().string(), ::getpid(), counter++);
+        path.parent_path() / fill("{}{}-{}", temp_prefix(path), ::getpid(), counter++);
     const mode_t create_mode = exact_mode.value_or(0666);
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode));
+    Fd fd(open_retrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode));
     if (fd.get() < 0) return last_os_error();
 
-    const auto fail = [&](int error_number) -> Result<void> {
+    const auto fail = [&](std::string text) -> Result<void> {
         ::unlink(temp.c_str());
-        return Error{os_error_text(error_number)};
+        return Error{std::move(text)};
     };
     struct stat existing {};
     if (exact_mode) {
-        if (::fchmod(fd.get(), *exact_mode) != 0) return fail(errno);
+        if (::fchmod(fd.get(), *exact_mode) != 0) return fail(os_error_text(errno));
     } else if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         ::fchmod(fd.get(), existing.st_mode & 07777);
     }
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd.get(), data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
+    if (auto written = write_all(fd.get(), content); !written)
+        return fail(std::move(written).error());
+    if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
+    if (::close(fd.release()) != 0) return fail(os_error_text(errno));
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(os_error_text(errno));
+    sync_directory(path);
+    return {};
+}
+
+Result<void> write_file_in_place(const std::filesystem::path& path, std::string_view content) {
+    if (has_nul_byte(path)) return Error{std::string(k_nul_in_path_text)};
+    // Non-blocking, so that a pipe without a reader is refused instead of waiting; not
+    // truncated on opening, since only a regular file may be emptied.
+    Fd fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        // A pipe without a reader answers "No such device or address": say what it is.
+        if (errno == ENXIO) return Error{std::string(k_not_regular_text)};
+        return last_os_error();
     }
-    if (::fsync(fd.get()) != 0) return fail(errno);
-    if (::close(fd.release()) != 0) return fail(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    if (auto regular = require_regular(fd.get()); !regular) return regular;
+    if (::ftruncate(fd.get(), 0) != 0) return last_os_error();
+    if (auto written = write_all(fd.get(), content); !written) return written;
+    if (::fsync(fd.get()) != 0) return last_os_error();
+    if (::close(fd.release()) != 0) return last_os_error();
     return {};
 }
 
@@ -132,20 +219,57 @@ bool ensure_directory(const std::filesystem::path& dir) {
     return !ec;
 }
 
-std::unique_lock<std::recursive_mutex> lock_file(const std::filesystem::path& path) {
+// One per path for the life of the process. `depth` and `fd` belong to the thread holding
+// `mutex`.
+struct FileLock::Entry {
+    std::recursive_mutex mutex;
+    int depth = 0;
+    int fd = -1;
+    std::filesystem::path lock_path;
+};
+
+FileLock::FileLock(Entry& entry) : m_entry(entry) {
+    m_entry.mutex.lock();
+    if (m_entry.depth++ > 0) return;
+    // The advisory lock belongs to the open file description: taken after the mutex, so only
+    // one thread of this process ever waits for it.
+    m_entry.fd = open_retrying(m_entry.lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_entry.fd < 0) return;
+    while (::flock(m_entry.fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FileLock::~FileLock() {
+    if (--m_entry.depth == 0 && m_entry.fd >= 0) {
+        ::close(m_entry.fd); // releases the advisory lock
+        m_entry.fd = -1;
+    }
+    m_entry.mutex.unlock();
+}
+
+std::filesystem::path lock_file_path(const std::filesystem::path& path) {
+    std::filesystem::path lock = path;
+    lock += ".lock";
+    return lock;
+}
+
+std::unique_ptr<FileLock> lock_file(const std::filesystem::path& path) {
     static std::mutex registry_mutex;
-    static std::map<std::string, std::unique_ptr<std::recursive_mutex>> registry;
+    static std::map<std::string, std::unique_ptr<FileLock::Entry>> registry;
     std::error_code ec;
     auto key = std::filesystem::absolute(path, ec).lexically_normal().string();
     if (ec) key = path.lexically_normal().string();
-    std::recursive_mutex* mutex;
+    FileLock::Entry* entry;
     {
         std::lock_guard guard(registry_mutex);
         auto& slot = registry[key];
-        if (!slot) slot = std::make_unique<std::recursive_mutex>();
-        mutex = slot.get();
+        if (!slot) {
+            slot = std::make_unique<FileLock::Entry>();
+            slot->lock_path = lock_file_path(key);
+        }
+        entry = slot.get();
     }
-    return std::unique_lock(*mutex);
+    return std::make_unique<FileLock>(*entry);
 }
 
 } // namespace ulvo

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bridge/dispatch.hpp"
+#include "common/json_nesting.hpp"
 #include "invoke/invoke_ports.hpp"
 
 namespace {
@@ -68,6 +69,20 @@ void dispatch(const std::shared_ptr<AppHandle>& app, LineWriter& out, Outstandin
     bridge::dispatch_command({std::move(name), std::move(args), app, std::move(window), std::move(reply)});
 }
 
+// The id of a line refused for its depth, read without building anything below the envelope,
+// so that the caller still hears which call was refused.
+Json id_of_deep_line(const std::string& line) {
+    const Json envelope = Json::parse(
+        line,
+        [](int depth, Json::parse_event_t event, Json&) {
+            return depth == 0 || (event != Json::parse_event_t::object_start &&
+                                  event != Json::parse_event_t::array_start);
+        },
+        false);
+    if (!envelope.is_object() || !envelope.contains("id")) return nullptr;
+    return envelope["id"];
+}
+
 int run_batch(const std::shared_ptr<AppHandle>& app, LineWriter& out) {
     Outstanding outstanding;
     std::string line;
@@ -76,6 +91,10 @@ int run_batch(const std::shared_ptr<AppHandle>& app, LineWriter& out) {
     while (std::getline(std::cin, line)) {
         ++line_number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (auto nesting = check_json_nesting(line, 1); !nesting) {
+            out.write(answer_line(id_of_deep_line(line), Error{std::move(nesting).error()}));
+            continue;
+        }
         Json call = Json::parse(line, nullptr, false);
         if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
             std::fprintf(stderr, "ulvo-invoke: line %zu is not a call {\"id\": N, \"cmd\": NAME, \"args\": VALUE}\n",
@@ -102,6 +121,11 @@ int main(int argc, char** argv) {
     if (name.rfind("--", 0) == 0) return usage_error("unknown option " + name);
     Json args = Json::object();
     if (argc == 3) {
+        // Refused as the call's answer, before parsing: the value would exhaust the stack.
+        if (auto nesting = check_json_nesting(argv[2]); !nesting) {
+            out.write(answer_line(std::nullopt, Error{std::move(nesting).error()}));
+            return 0;
+        }
         args = Json::parse(argv[2], nullptr, false);
         if (args.is_discarded()) return usage_error("ARGS_JSON is not JSON text");
     }

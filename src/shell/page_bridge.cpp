@@ -7,6 +7,7 @@
 
 #include "bridge/task_pool.hpp"
 #include "common/app_identity.hpp"
+#include "common/json_nesting.hpp"
 #include "common/text_format.hpp"
 #include "shell/desktop_open.hpp"
 #include "shell/dialogs.hpp"
@@ -71,6 +72,8 @@ class PageBridge {
 
     // Main thread only.
     void route(const std::string& text, bridge::Reply reply) {
+        if (auto nesting = check_json_nesting(text, 1); !nesting)
+            return reply.reject(std::move(nesting).error());
         Json request = Json::parse(text, nullptr, false);
         if (request.is_discarded() || !request.is_object())
             return reply.reject("request is not a JSON object");
@@ -98,13 +101,14 @@ class PageBridge {
     // Blocking work (files, the keyring) goes to the command workers, never the main loop.
     static void off_main(bridge::Reply reply, std::function<Result<Json>()> work) {
         auto held = std::make_shared<bridge::Reply>(std::move(reply));
-        bridge::TaskPool::shared().submit([held, work = std::move(work)] {
+        auto started = bridge::TaskPool::shared().submit([held, work = std::move(work)] {
             Result<Json> outcome = work();
             if (outcome)
                 held->resolve(std::move(*outcome));
             else
                 held->reject(std::move(outcome).error());
         });
+        if (!started) held->reject(std::move(started).error());
     }
 
     void shell_operation(const std::string& op, const Json& args, bridge::Reply reply) {

@@ -2,6 +2,7 @@
 #include "shell/page_policy.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,22 @@ bool strictly_below(const fs::path& inner, const fs::path& outer) {
         if (a == inner.end() || *a != *b) return false;
     }
     return a != inner.end() && !a->empty();
+}
+
+// Symbolic links of the existing part are resolved by canonicalization; a link still found
+// below `root` is dangling, and creating a file through it would land wherever it points.
+bool has_dangling_link(const fs::path& resolved, const fs::path& root) {
+    fs::path prefix = root;
+    auto part = resolved.begin();
+    for (auto r = root.begin(); r != root.end(); ++r)
+        ++part;
+    for (; part != resolved.end(); ++part) {
+        prefix /= *part;
+        struct stat st {};
+        if (::lstat(prefix.c_str(), &st) != 0) return false; // nothing exists below a missing part
+        if (S_ISLNK(st.st_mode)) return true;
+    }
+    return false;
 }
 
 Result<std::string> text_arg(const Json& args, const char* key) {
@@ -111,6 +128,9 @@ Result<fs::path> FileScope::confine(std::string_view requested) const {
         return Error{fill("path is outside the allowed scope $HOME/.ulvo/**: {}", requested)};
     };
     if (!m_home || !m_home->is_absolute()) return refused();
+    // The system would take the path cut at a NUL byte: a shorter, other path.
+    if (requested.find('\0') != std::string_view::npos)
+        return Error{std::string(k_nul_in_path_text)};
     const fs::path path(requested);
     if (requested.empty() || !path.is_absolute()) return refused();
     std::error_code ec;
@@ -119,6 +139,7 @@ Result<fs::path> FileScope::confine(std::string_view requested) const {
     const fs::path resolved = fs::weakly_canonical(path, ec);
     if (ec || !strictly_below(resolved.lexically_normal(), root.lexically_normal()))
         return refused();
+    if (has_dangling_link(resolved.lexically_normal(), root.lexically_normal())) return refused();
     return resolved;
 }
 

@@ -3,8 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "common/files.hpp"
 #include "workspace/record_codec.hpp"
+#include "workspace/store_file.hpp"
 
 namespace ulvo::workspace {
 
@@ -65,10 +68,16 @@ std::string to_pretty_text(const UlvoConfig& config) { return ulvo::to_pretty_te
 Result<UlvoConfig> read_config_text(std::string_view text) { return read_one<UlvoConfig>(text); }
 
 std::filesystem::path get_config_dir(const AppHandle& app) {
-    std::filesystem::path dir = app.config_dir().value_or(std::filesystem::path("."));
-    // The directory holds the settings with the user's API keys: keep it private.
-    if (ensure_directory(dir)) ::chmod(dir.c_str(), 0700);
-    return dir;
+    const auto given = app.config_dir();
+    if (!given) return std::filesystem::path(".");
+    // The directory holds the settings with the user's API keys: keep it private, also when
+    // an earlier version or another program made it open to others. The working directory,
+    // taken when there is no such directory, is not ours to change.
+    ensure_directory(*given);
+    struct stat st {};
+    if (::stat(given->c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(given->c_str(), st.st_mode & 0700);
+    return *given;
 }
 
 UlvoConfig load_config(const AppHandle& app) {
@@ -80,7 +89,21 @@ UlvoConfig load_config(const AppHandle& app) {
 
 Result<void> save_config(const AppHandle& app, const UlvoConfig& config) {
     const std::string text = to_pretty_text(config);
-    return write_file_atomic(get_config_dir(app) / k_config_file, text, 0600);
+    const auto path = get_config_dir(app) / k_config_file;
+    const auto lock = lock_file(path);
+    // A file that loads as the built-in values still holds the user's keys: keep it beside
+    // the new one instead of writing over it.
+    if (has_status(path)) {
+        std::optional<std::string> problem;
+        if (auto old_text = read_text_file(path); !old_text)
+            problem = std::move(old_text).error();
+        else if (auto old = read_config_text(*old_text); !old)
+            problem = std::move(old).error();
+        if (problem) {
+            if (auto kept = keep_aside_unusable(path, std::move(*problem)); !kept) return kept;
+        }
+    }
+    return write_file_atomic(path, text, 0600);
 }
 
 } // namespace ulvo::workspace

@@ -53,7 +53,8 @@ Result<void> save_chat(const AppHandle& app, ChatHistoryItem item) {
         *same = std::move(item);
     else
         history.insert(history.begin(), std::move(item));
-    return write_file_atomic(path, to_pretty_text(history));
+    // Past chats are the user's own words: private like the settings.
+    return write_file_atomic(path, to_pretty_text(history), 0600);
 }
 
 Result<void> delete_chat_record([[maybe_unused]] const AppHandle& app,

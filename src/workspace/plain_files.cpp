@@ -26,7 +26,7 @@ Result<void> write_with_parents(const std::string& path, const std::string& cont
         std::filesystem::create_directories(parent, ec);
         if (ec) return Error{os_error_text(ec.value())};
     }
-    return write_file_atomic(path, content);
+    return write_file_in_place(path, content);
 }
 
 Result<std::string> write_and_answer(const std::string& path, const std::string& content,

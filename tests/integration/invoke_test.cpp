@@ -2,7 +2,10 @@
 // in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "common/files.hpp"
 #include "common/json.hpp"
@@ -133,6 +136,98 @@ TEST_F(Invoke, BatchReportsLinesThatAreNotCalls) {
     EXPECT_NE(r.err.find("line 1"), std::string::npos);
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_EQ(r.lines[0], Json::parse(R"({"id":1,"ok":""})"));
+}
+
+// Several ulvo-invoke processes changing one store at the same time lose nothing.
+TEST_F(Invoke, ProcessesAddingAtOnceLoseNoRecordAndShareNoId) {
+    constexpr int k_processes = 4;
+    constexpr int k_adds = 50;
+    std::vector<std::string> inputs(k_processes);
+    for (int p = 0; p < k_processes; ++p)
+        for (int i = 0; i < k_adds; ++i)
+            inputs[p] += Json{{"id", i}, {"cmd", "add_project"},
+                              {"args", {{"name", "p" + std::to_string(p)}, {"path", "/x"},
+                                        {"description", std::to_string(i)}}}}.dump() + "\n";
+    std::vector<InvokeRun> runs(k_processes);
+    std::vector<std::thread> processes;
+    for (int p = 0; p < k_processes; ++p)
+        processes.emplace_back([&, p] { runs[p] = run({"--batch"}, inputs[p]); });
+    for (auto& process : processes) process.join();
+
+    std::set<std::string> answered_ids;
+    for (const auto& r : runs) {
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.lines.size(), static_cast<std::size_t>(k_adds));
+        for (const auto& line : r.lines) {
+            ASSERT_TRUE(line.contains("ok")) << line.dump();
+            answered_ids.insert(line["ok"]["id"].get<std::string>());
+        }
+    }
+    const Json stored = Json::parse(*read_text_file(home / ".ulvo" / "ecosystem" / "projects.json"));
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(k_processes * k_adds));
+    std::set<std::string> stored_ids;
+    for (const auto& project : stored) stored_ids.insert(project["id"].get<std::string>());
+    EXPECT_EQ(stored_ids.size(), stored.size()) << "every id once";
+    EXPECT_EQ(answered_ids, stored_ids) << "every caller got its own id";
+
+    // Ten installs of ten apps, one process each, all kept.
+    const Json catalog = answer("get_available_apps")["ok"];
+    std::vector<std::thread> installs;
+    for (const auto& app : catalog)
+        installs.emplace_back([&, id = app["id"].get<std::string>()] {
+            EXPECT_TRUE(run({"install_app", Json{{"appId", id}, {"config", nullptr}}.dump()})
+                            .lines.at(0)
+                            .contains("ok"));
+        });
+    for (auto& install : installs) install.join();
+    EXPECT_EQ(answer("get_installed_apps")["ok"].size(), catalog.size());
+}
+
+// A burst far larger than the pool's bound: every call answered, none lost, no crash.
+TEST_F(Invoke, BurstOfCallsIsAnsweredInFull) {
+    constexpr int k_calls = 3000;
+    std::string input;
+    for (int i = 0; i < k_calls; ++i)
+        input += Json{{"id", i}, {"cmd", i % 2 == 0 ? "load_config" : "get_skills"}}.dump() + "\n";
+    const InvokeRun r = run({"--batch"}, input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), static_cast<std::size_t>(k_calls));
+    std::set<int> ids;
+    for (const auto& line : r.lines) {
+        EXPECT_TRUE(line.contains("ok")) << line.dump();
+        ids.insert(line["id"].get<int>());
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(k_calls));
+}
+
+TEST_F(Invoke, InputNestedTooDeepIsRefusedOnEveryEntry) {
+    const auto nested = [](int levels) {
+        return std::string(levels, '[') + std::string(levels, ']');
+    };
+    const std::string refusal = "JSON input nests deeper than 127 levels of arrays and objects";
+    // One call: the arguments themselves.
+    for (int levels : {128, 50000}) {
+        const InvokeRun deep = run({"install_app", R"({"appId":"app_n8n","config":)" + nested(levels - 1) + "}"});
+        ASSERT_EQ(deep.status, 0) << deep.err;
+        ASSERT_EQ(deep.lines.size(), 1u);
+        EXPECT_EQ(deep.lines[0], (Json{{"err", refusal}}));
+    }
+    EXPECT_TRUE(answer("install_app", Json::parse(R"({"appId":"app_n8n","config":)" + nested(126) + "}"))
+                    .contains("ok"));
+
+    // A batch: the deep line is answered under its id, the others run.
+    const std::string input =
+        R"({"id":1,"cmd":"install_app","args":{"appId":"app_make","config":)" + nested(50000) + "}}\n" +
+        R"({"id":2,"cmd":"get_installed_apps"})" "\n" +
+        R"({"id":3,"cmd":"get_skills","args":)" + nested(127) + "}\n";
+    const InvokeRun batch = run({"--batch"}, input);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    std::map<int, Json> by_id;
+    for (const auto& line : batch.lines) by_id[line["id"].get<int>()] = line;
+    ASSERT_EQ(by_id.size(), 3u);
+    EXPECT_EQ(by_id[1], (Json{{"id", 1}, {"err", refusal}}));
+    EXPECT_EQ(by_id[2]["ok"].size(), 1u) << "app_make was not installed";
+    EXPECT_TRUE(by_id[3].contains("ok"));
 }
 
 // Every command of the table through the binary, with arguments that succeed.

@@ -1,11 +1,15 @@
 // Dispatch: lookup, inline versus task, one answer per call, faults, and starvation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "bridge/command_table.hpp"
+#include "bridge/task_pool.hpp"
 #include "support/calls.hpp"
 #include "support/temp_dir.hpp"
 
@@ -90,6 +94,97 @@ TEST_F(Dispatch, AFaultInsideAHandlerIsAnsweredAsAnError) {
         ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         EXPECT_EQ(future.get().text(), "err:command " + std::string(r->name) + " failed: boom");
     }
+}
+
+TEST_F(Dispatch, ArgumentsNestedTooDeepNeverReachAHandler) {
+    // Built level by level and only ever moved: a copy would itself recurse that deep.
+    const auto wrapped = [](int levels) {
+        Json value = Json::object();
+        for (int i = 0; i < levels; ++i) value = Json::array({std::move(value)});
+        return value;
+    };
+    const auto args = [](const char* key, Json value, Json base) {
+        base[key] = std::move(value);
+        return base;
+    };
+    const std::string refusal = "err:JSON input nests deeper than 127 levels of arrays and objects";
+    // An inline command and a task command: both refused before anything runs.
+    EXPECT_EQ(test::call("save_chat", args("item", wrapped(100000), Json::object()), app).text(),
+              refusal);
+    EXPECT_EQ(test::call("install_app", args("config", wrapped(100000), {{"appId", "app_n8n"}}), app)
+                  .text(),
+              refusal);
+    EXPECT_EQ(test::call("install_app", args("config", wrapped(126), {{"appId", "app_n8n"}}), app)
+                  .text(),
+              refusal);
+    EXPECT_FALSE(std::filesystem::exists(dir / ".ulvo" / "ecosystem" / "installed_apps.json"));
+
+    // The arguments object, 125 arrays and the innermost object: 127 levels.
+    const Answer installed =
+        test::call("install_app", args("config", wrapped(125), {{"appId", "app_n8n"}}), app);
+    EXPECT_TRUE(installed.outcome) << installed.text();
+}
+
+TEST(TaskPool, RunsABurstBeyondItsBoundWithNoMoreWorkersThanTheBound) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    int most_at_once = 0;
+    int done = 0;
+    bool released = false;
+    {
+        TaskPool pool(4);
+        for (int i = 0; i < 500; ++i) {
+            EXPECT_TRUE(pool.submit([&] {
+                std::unique_lock lock(mutex);
+                most_at_once = std::max(most_at_once, ++running);
+                changed.notify_all();
+                changed.wait(lock, [&] { return released; });
+                --running;
+                ++done;
+            }));
+        }
+        {
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return running == 4; }));
+        }
+        EXPECT_EQ(pool.worker_count(), 4u);
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+    } // the pool's end waits for every queued job
+    EXPECT_EQ(done, 500);
+    EXPECT_EQ(most_at_once, 4);
+}
+
+TEST(TaskPool, AWorkerThatCannotBeStartedIsAnErrorAndTheJobDoesNotRun) {
+    std::atomic<int> starts_left{2};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> ran{0};
+    const auto blocked = [&] {
+        released.wait();
+        ++ran;
+    };
+    {
+        TaskPool pool(8, [&](std::function<void()> work) {
+            if (starts_left-- <= 0) return false;
+            std::thread(std::move(work)).detach();
+            return true;
+        });
+        // Expectations only until the release: a failed assertion here would leave the
+        // workers blocked and the pool's end waiting for ever.
+        EXPECT_TRUE(pool.submit(blocked));
+        EXPECT_TRUE(pool.submit(blocked));
+        const auto refused = pool.submit([&] { ran += 100; });
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.error(), "Resource temporarily unavailable (os error 11)");
+        EXPECT_EQ(pool.worker_count(), 2u);
+        release.set_value();
+    } // the pool's end waits for its workers
+    EXPECT_EQ(ran.load(), 2) << "the refused job never ran";
 }
 
 TEST(Reply, AnswersOnceAndAnswersItselfWhenDropped) {

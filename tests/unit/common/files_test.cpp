@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -107,6 +113,119 @@ TEST(NulInPath, ReadAndWriteRefuseInsteadOfUsingTheShorterPath) {
               "file name contained an unexpected NUL byte");
     EXPECT_EQ(*read_file_bytes(dir / "a"), "keep");
     EXPECT_EQ(names_in(dir.path()).size(), 1u);
+}
+
+// A pid whose process has ended and been reaped.
+pid_t dead_pid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(AtomicWrite, RemovesTemporaryFilesOfDeadWritersOnly) {
+    test::TempDir dir;
+    const auto file = dir / "store.json";
+    const pid_t gone = dead_pid();
+    const std::string dead = ".store.json.tmp-" + std::to_string(gone) + "-3";
+    const std::string alive = ".store.json.tmp-" + std::to_string(::getppid()) + "-0";
+    const std::string own = ".store.json.tmp-" + std::to_string(::getpid()) + "-99";
+    const std::string other_file = ".other.json.tmp-" + std::to_string(gone) + "-0";
+    const std::string not_ours = ".store.json.tmp-backup";
+    for (const auto& name : {dead, alive, own, other_file, not_ours})
+        ASSERT_TRUE(write_file_in_place(dir / name, "half"));
+    ASSERT_TRUE(write_file_atomic(file, "whole"));
+    auto names = names_in(dir.path());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {alive, own, other_file, not_ours, "store.json"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST(ReadFileBytes, RefusesWhatIsNotARegularFileInsteadOfWaitingOrFillingMemory) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    for (const fs::path& path : {dir / "pipe", dir / "zero", fs::path("/dev/null")}) {
+        const auto bytes = read_file_bytes(path);
+        ASSERT_FALSE(bytes) << path;
+        EXPECT_EQ(bytes.error(), "Not a regular file") << path;
+    }
+}
+
+TEST(WriteInPlace, RefusesWhatIsNotARegularFileAndLeavesItAsItIs) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "device");
+    fs::create_directory(dir / "folder");
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir / "pipe", "Not a regular file"},
+        {dir / "device", "Not a regular file"},
+        {dir / "folder", "Is a directory (os error 21)"},
+    };
+    for (const auto& [path, text] : cases) {
+        const auto written = write_file_in_place(path, "x");
+        ASSERT_FALSE(written) << path;
+        EXPECT_EQ(written.error(), text) << path;
+    }
+    // A reader on the pipe does not make it a file to replace.
+    const int reader = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(write_file_in_place(dir / "pipe", "x").error(), "Not a regular file");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_character_file(dir / "device"));
+    EXPECT_TRUE(fs::is_symlink(dir / "device"));
+}
+
+TEST(FileLock, IsHeldAcrossProcessesOnALockFileBeside) {
+    test::TempDir dir;
+    const auto file = dir / "projects.json";
+    const auto other_process_can_lock = [&] {
+        // flock locks belong to the open file description: a second open behaves like
+        // another process.
+        const int fd = ::open(lock_file_path(file).c_str(), O_RDWR);
+        if (fd < 0) return false;
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return locked;
+    };
+    {
+        const auto lock = lock_file(file);
+        EXPECT_EQ(lock_file_path(file), dir / "projects.json.lock");
+        EXPECT_TRUE(fs::exists(dir / "projects.json.lock"));
+        EXPECT_FALSE(other_process_can_lock());
+        {
+            const auto again = lock_file(file); // the writer may take it again
+            EXPECT_FALSE(other_process_can_lock());
+        }
+        EXPECT_FALSE(other_process_can_lock()) << "still held by the outer holder";
+    }
+    EXPECT_TRUE(other_process_can_lock());
+}
+
+TEST(FileLock, WaitsForAnotherProcessHoldingIt) {
+    test::TempDir dir;
+    const auto file = dir / "skills.json";
+    const int held = ::open(lock_file_path(file).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> taken{false};
+    std::thread taker([&] {
+        const auto lock = lock_file(file);
+        taken = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(taken.load());
+    ::close(held);
+    taker.join();
+    EXPECT_TRUE(taken.load());
+}
+
+TEST(FileLock, MakesNoDirectoryForItsLockFile) {
+    test::TempDir dir;
+    const auto lock = lock_file(dir / "missing" / "file.json");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 } // namespace

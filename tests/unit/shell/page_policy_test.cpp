@@ -114,6 +114,50 @@ TEST_F(FileAccess, EveryOperationChecksEveryPath) {
     EXPECT_TRUE(fs::exists(dir / "outside"));
 }
 
+TEST_F(FileAccess, PathsHoldingANulByteAreRefusedNotCutShort) {
+    // The path the system would see ends at the NUL: the whole ecosystem folder here.
+    const std::string cut = in("ecosystem/") + std::string(1, '\0') + "x";
+    const std::pair<std::string_view, Json> cases[] = {
+        {"removeDir", {{"path", cut}, {"recursive", true}}},
+        {"removeFile", {{"path", in("ecosystem/a.txt") + std::string(1, '\0') + ".bak"}}},
+        {"writeFile", {{"path", in("ecosystem/a.txt") + std::string(1, '\0')}, {"contents", "x"}}},
+        {"copyFile", {{"path", in("ecosystem/a.txt")}, {"destination", cut}}},
+        {"rename", {{"path", in("ecosystem/a.txt")}, {"newPath", cut}}},
+        {"exists", {{"path", cut}}},
+    };
+    for (const auto& [op, args] : cases) {
+        auto outcome = run(op, args);
+        ASSERT_FALSE(outcome) << op;
+        EXPECT_EQ(outcome.error(), "file name contained an unexpected NUL byte") << op;
+    }
+    EXPECT_TRUE(fs::exists(scope_root / "ecosystem" / "a.txt"));
+}
+
+TEST_F(FileAccess, DanglingLinksInsideTheScopeAreRefused) {
+    // Creating through a dangling link would make the file wherever the link points.
+    fs::create_symlink(dir / "outside" / "planted.txt", scope_root / "ecosystem" / "dangling");
+    fs::create_directory_symlink(dir / "outside" / "nodir", scope_root / "dangling-dir");
+    const std::pair<std::string_view, Json> cases[] = {
+        {"copyFile", {{"path", in("ecosystem/a.txt")}, {"destination", in("ecosystem/dangling")}}},
+        {"writeFile", {{"path", in("ecosystem/dangling")}, {"contents", "x"}}},
+        {"rename", {{"path", in("ecosystem/a.txt")}, {"newPath", in("ecosystem/dangling")}}},
+        {"createDir", {{"path", in("dangling-dir/sub")}, {"recursive", true}}},
+        {"writeFile", {{"path", in("dangling-dir/f.txt")}, {"contents", "x"}}},
+    };
+    for (const auto& [op, args] : cases) {
+        auto outcome = run(op, args);
+        ASSERT_FALSE(outcome) << op;
+        EXPECT_TRUE(outcome.error().starts_with("path is outside the allowed scope"))
+            << op << outcome.error();
+    }
+    EXPECT_FALSE(fs::exists(dir / "outside" / "planted.txt"));
+    EXPECT_FALSE(fs::exists(dir / "outside" / "nodir"));
+    EXPECT_TRUE(fs::exists(scope_root / "ecosystem" / "a.txt"));
+    // A link that resolves inside the scope is still followed.
+    fs::create_symlink(scope_root / "ecosystem" / "a.txt", scope_root / "ecosystem" / "alias");
+    EXPECT_EQ(*run("readTextFile", {{"path", in("ecosystem/alias")}}), Json("inside"));
+}
+
 TEST_F(FileAccess, OperationsInsideTheScope) {
     EXPECT_EQ(*run("exists", {{"path", in("ecosystem/a.txt")}}), Json(true));
     EXPECT_EQ(*run("exists", {{"path", in("ecosystem/none")}}), Json(false));

@@ -169,6 +169,41 @@ TEST_F(SettingsFile, SaveFailureIsTheFileSystemsText) {
     EXPECT_EQ(saved.error(), "Is a directory (os error 21)");
 }
 
+TEST_F(SettingsFile, AFileThatDoesNotLoadIsKeptBesideBeforeASave) {
+    const std::string cases[] = {
+        R"({"apiKey":"sk-user-key","theme":nul})", // one wrong byte
+        "{\"apiKey\":\"sk-user-key\xFF\"}",         // not UTF-8
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken);
+        fs::remove_all(config_dir);
+        write(broken);
+        EXPECT_TRUE(operator_eq(load_config(app), UlvoConfig::defaults()));
+        ASSERT_TRUE(save_config(app, UlvoConfig::defaults()));
+        EXPECT_EQ(load_config(app).modelType, "ULVO-Brenvik");
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(config_dir))
+            if (entry.path().filename().string().starts_with("ulvo_config.json.unreadable-"))
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(read_file_bytes(kept[0]).value_or("<missing>"), broken);
+    }
+    // A readable file is simply replaced, with nothing kept.
+    ASSERT_TRUE(save_config(app, UlvoConfig{}));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config_dir)) ++entries;
+    EXPECT_EQ(entries, 3u) << "the settings, their lock file and the one kept file";
+}
+
+TEST_F(SettingsFile, AnExistingDirectoryOpenToOthersIsMadePrivate) {
+    fs::create_directories(config_dir);
+    ::chmod(config_dir.c_str(), 0755);
+    (void)load_config(app);
+    struct stat st {};
+    ::stat(config_dir.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST(SettingsDirectory, FallsBackToTheWorkingDirectory) {
     test::FakeApp no_dir{std::nullopt};
     EXPECT_EQ(get_config_dir(no_dir), fs::path("."));

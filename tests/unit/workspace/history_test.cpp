@@ -1,5 +1,6 @@
 // The chat history file: order, updates in place, and files that must not be overwritten.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -47,6 +48,13 @@ TEST_F(ChatHistory, NoFileIsEmptyAndTheFirstSaveWritesOnlyTheEntry) {
                            "    \"input\": \"안녕\"\n"
                            "  }\n"
                            "]");
+}
+
+TEST_F(ChatHistory, TheFileIsPrivateToTheUser) {
+    ASSERT_TRUE(save_chat(app, {"c1", "t", "d", "내 질문", {}}));
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(ChatHistory, NewEntriesGoFirst) {

@@ -1,5 +1,7 @@
 // Reading, listing and writing plain files at the paths the caller gives.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +43,66 @@ TEST_F(PlainFiles, ReadErrors) {
         ASSERT_FALSE(text) << path;
         EXPECT_EQ(text.error(), message);
     }
+}
+
+TEST_F(PlainFiles, ReadRefusesPipesAndDevicesInsteadOfHanging) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const fs::path& path : {dir / "pipe", fs::path("/dev/zero")}) {
+        const auto text = read_file(path.string());
+        ASSERT_FALSE(text) << path;
+        EXPECT_EQ(text.error(), "Not a regular file") << path;
+    }
+}
+
+// What a plain write leaves of the target: the same file, its mode and its other names.
+TEST_F(PlainFiles, WritesKeepTheFileItsModeAndItsHardLinks) {
+    put(dir / "shared.txt", "old content, longer");
+    ::chmod((dir / "shared.txt").c_str(), 0604);
+    fs::create_hard_link(dir / "shared.txt", dir / "other-name.txt");
+    struct stat before {};
+    ::stat((dir / "shared.txt").c_str(), &before);
+    for (const auto& write : {&create_file, &save_file_to_location}) {
+        ASSERT_TRUE(write((dir / "shared.txt").string(), "new"));
+        struct stat after {};
+        ::stat((dir / "shared.txt").c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(read_file_bytes(dir / "other-name.txt").value_or("<missing>"), "new");
+    }
+}
+
+TEST_F(PlainFiles, TargetsThatAreNotRegularFilesAreNeverReplaced) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "to-device");
+    for (const auto& write : {&create_file, &save_file_to_location}) {
+        for (const char* name : {"pipe", "to-device"}) {
+            const auto answer = write((dir / name).string(), "x");
+            ASSERT_FALSE(answer) << name;
+            EXPECT_EQ(answer.error(), "Not a regular file") << name;
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_symlink(dir / "to-device"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(PlainFiles, AReadOnlyFileIsWrittenOnlyWhereAPlainWriteCouldWriteIt) {
+    put(dir / "locked.txt", "keep");
+    ::chmod((dir / "locked.txt").c_str(), 0444);
+    // Root may write it, any other user may not: the answer follows a plain open either way.
+    const int plain = ::open((dir / "locked.txt").c_str(), O_WRONLY);
+    if (plain >= 0) ::close(plain);
+    const auto answer = save_file_to_location((dir / "locked.txt").string(), "new");
+    EXPECT_EQ(static_cast<bool>(answer), plain >= 0);
+    if (!answer) {
+        EXPECT_EQ(answer.error(), "Permission denied (os error 13)");
+        EXPECT_EQ(read_file_bytes(dir / "locked.txt").value_or("<missing>"), "keep");
+    }
+    struct stat st {};
+    ::stat((dir / "locked.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0444u) << "still read-only";
 }
 
 TEST_F(PlainFiles, ListGivesBareNamesHiddenIncluded) {
