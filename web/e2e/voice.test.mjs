@@ -1,0 +1,116 @@
+// Voice in web mode: answers are read aloud through a local fake of the text-to-speech service,
+// named by the page's test-only origin key; the service key never reaches local storage.
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { backendClient, openBrowser, startServices } from './support.mjs';
+
+let services;
+let backend;
+let browser;
+let page;
+let tts;
+
+// The fake service: records every request and answers a few bytes (not real audio: the page's
+// playback fails quietly, which is what it does with a bad answer).
+function startFakeTts() {
+  const requests = [];
+  const server = createServer((req, res) => {
+    const cors = {
+      'Access-Control-Allow-Origin': '*',
+      'Access-Control-Allow-Headers': 'content-type, xi-api-key',
+      'Access-Control-Allow-Methods': 'GET, POST, OPTIONS',
+    };
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, cors).end();
+      return;
+    }
+    let body = '';
+    req.on('data', (chunk) => (body += chunk));
+    req.on('end', () => {
+      requests.push({ method: req.method, path: req.url, key: req.headers['xi-api-key'], body });
+      res.writeHead(200, { ...cors, 'Content-Type': 'audio/mpeg' }).end(Buffer.from([0xff, 0xfb, 0x90, 0x00]));
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}`, requests, close: () => new Promise((r) => server.close(r)) }),
+    );
+  });
+}
+
+before(async () => {
+  services = await startServices();
+  backend = backendClient(services);
+  tts = await startFakeTts();
+});
+
+after(async () => {
+  await tts?.close();
+  await services?.stop();
+});
+
+beforeEach(async () => {
+  await backend.reset();
+  await backend.signup({ email: 'voice@example.com', username: 'voice', password: 'secret123' });
+  browser = await openBrowser(services);
+  page = browser.page;
+  await page.goto(services.pageUrl);
+  await page.evaluate((origin) => localStorage.setItem('ulvo_test_tts_origin', origin), tts.url);
+  await page.getByLabel('이메일').fill('voice@example.com');
+  await page.getByLabel('비밀번호', { exact: true }).fill('secret123');
+  await page.getByRole('button', { name: '로그인', exact: true }).click();
+  await page.getByTestId('sidebar').waitFor();
+});
+
+afterEach(async () => {
+  await browser?.close();
+});
+
+describe('speech output', () => {
+  it('reads the answer aloud with the key and voice from the settings window, only in output mode', async () => {
+    await page.locator('.profile').first().click();
+    await page.getByText('음성 출력 (ElevenLabs)').click();
+    await page.getByLabel('ElevenLabs API 키').fill('sk-voice-secret');
+    await page.getByLabel('음성 ID').fill('voice-42');
+    await page.locator('.settings-apply').click();
+    await page.getByLabel('닫기').click();
+
+    const box = page.getByPlaceholder('커리큘럼 입력하세요 (Shift+Enter로 줄바꿈)');
+    await box.fill('첫 질문');
+    await box.press('Enter');
+    await page.locator('.answer-bubble').waitFor();
+    await page.waitForTimeout(1500);
+    assert.equal(tts.requests.length, 0, 'spoke while the voice was off');
+
+    // off → input → output; the visualizer covers the window while voice is on, so the second press
+    // goes to the button directly.
+    await page.getByTitle('음성 입력 활성화').click();
+    await page.getByTitle('음성 출력으로 전환').dispatchEvent('click');
+    await page.getByTestId('voice-visualizer').getByText('음성 출력 중...').waitFor();
+    await box.fill('둘째 질문');
+    await box.press('Enter');
+    await page.getByText('둘째 질문').first().waitFor();
+    const deadline = Date.now() + 20_000;
+    while (tts.requests.length === 0 && Date.now() < deadline) await page.waitForTimeout(100);
+    assert.equal(tts.requests.length, 1);
+    const [request] = tts.requests;
+    assert.equal(request.method, 'POST');
+    assert.equal(request.path, '/v1/text-to-speech/voice-42');
+    assert.equal(request.key, 'sk-voice-secret');
+    const body = JSON.parse(request.body);
+    assert.deepEqual(Object.keys(body), ['text', 'model_id', 'voice_settings']);
+    assert.equal(body.model_id, 'eleven_monolingual_v1');
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('ulvo_chat_history')));
+    assert.equal(body.text, stored[0].response);
+
+    const storage = await page.evaluate(() => JSON.stringify({ ...localStorage }));
+    assert.ok(!storage.includes('sk-voice-secret'), 'the service key is in local storage');
+    const logged = browser.consoleLines.map((l) => l.text).join('\n');
+    assert.ok(!logged.includes('sk-voice-secret'), 'the service key was logged');
+
+    // Escape ends voice mode.
+    await page.keyboard.press('Escape');
+    await page.getByTestId('voice-visualizer').waitFor({ state: 'detached' });
+  });
+});
