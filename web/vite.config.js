@@ -20,6 +20,10 @@ export default defineConfig({
     include: ['src/**/*.test.{js,jsx}'],
     setupFiles: ['src/test/setup.js'],
     restoreMocks: true,
+    // Deadlines, not measurements: a page test renders the whole frame, which takes seconds on a
+    // machine busy with other builds.
+    testTimeout: 30_000,
+    hookTimeout: 60_000,
     unstubGlobals: true,
   },
 });
