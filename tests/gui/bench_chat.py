@@ -68,7 +68,19 @@ def report(name, values):
           f"   ({len(values)} runs)")
 
 
+def patient_driver_calls():
+    """The harness gives each WebDriver call a minute; on a busy machine starting the session and
+    the first page load can take longer, which says nothing about the figures measured here."""
+    urlopen = urllib.request.urlopen
+
+    def slow(request, *args, timeout=None, **kwargs):
+        return urlopen(request, *args, timeout=600, **kwargs)
+
+    h.urllib.request.urlopen = slow
+
+
 def main():
+    patient_driver_calls()
     for name in [n for n in os.environ if n.startswith("WEBKIT_")]:
         del os.environ[name]
     work = tempfile.mkdtemp(prefix="bench-chat-")
@@ -77,7 +89,15 @@ def main():
     driver = h.WebDriver()
     try:
         ex = driver.execute
-        h.wait_for(lambda: ex("return !!document.querySelector('.auth-form');"), what="the log-in form")
+
+        def form_shown():
+            # The first script waits for the page to finish loading, which a busy machine makes slow.
+            try:
+                return ex("return !!document.querySelector('.auth-form');")
+            except (TimeoutError, OSError):
+                return False
+
+        h.wait_for(form_shown, timeout=300, what="the log-in form")
         driver.click(".auth-switch .link-button")
         for n, text in enumerate(["bench", "bench@example.com", "secret-1", "secret-1"], start=1):
             driver.type(f".auth-form label:nth-of-type({n}) input", text)
@@ -94,12 +114,12 @@ def main():
         list_ms, select_dom, select_frame, answer_dom, answer_frame = [], [], [], [], []
         for _ in range(ROUNDS):
             # List: log out, log in; the frame mounts with the whole list.
-            driver.click(".logout")
+            ex("document.querySelector('.logout').click();")
             h.wait_for(lambda: ex("return !!document.querySelector('.auth-form');"), what="the gate")
             driver.type(".auth-form label:nth-of-type(1) input", "bench@example.com")
             driver.type(".auth-form label:nth-of-type(2) input", "secret-1")
             ex(OBSERVE + f"window.__bench_list = window.__bench_until(() => document.querySelectorAll('.history-item').length === {CONVERSATIONS});")
-            driver.click(".auth-submit")
+            ex("document.querySelector('.auth-submit').click();")
             shown = ex("return window.__bench_list;")
             me = ex("""return performance.getEntriesByType('resource')
                         .filter((e) => e.name.endsWith('/api/auth/me')).at(-1).responseEnd;""")
@@ -137,7 +157,7 @@ def main():
             answer_dom.append(dom - arrived)
             answer_frame.append(frame - arrived)
             # Back to a fresh conversation for the next round.
-            driver.click(".sidebar-nav .nav-item:first-child")
+            ex("document.querySelector('.sidebar-nav .nav-item').click();")
 
         print(f"{CONVERSATIONS} conversations, one of 500 messages; page clock (1 ms resolution)")
         report("show the list (after the user answer)", list_ms)
