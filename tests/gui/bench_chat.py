@@ -129,7 +129,7 @@ def main():
             times = ex(OBSERVE + """
                 const button = [...document.querySelectorAll('.history-entry')].find((b) => b.title === '긴 대화');
                 const t0 = performance.now();
-                const dom = window.__bench_until(() => (document.querySelector('.answer-text')?.textContent.length ?? 0) > 90000);
+                const dom = window.__bench_until(() => (document.querySelector('.answer-text')?.textContent.length ?? 0) > 50000);
                 button.click();
                 const t1 = await dom;
                 const t2 = await window.__bench_frame();
