@@ -112,7 +112,9 @@ def main():
               f"(UTF-16 characters), answer {len(answer.encode()) / 1000:.0f} KB")
 
         list_ms, select_dom, select_frame, answer_dom, answer_frame = [], [], [], [], []
-        for _ in range(ROUNDS):
+        for round_number in range(ROUNDS):
+            # The page keeps a bounded buffer of resource timings: start each round with an empty one.
+            ex("performance.clearResourceTimings();")
             # List: log out, log in; the frame mounts with the whole list.
             ex("document.querySelector('.logout').click();")
             h.wait_for(lambda: ex("return !!document.querySelector('.auth-form');"), what="the gate")
@@ -142,14 +144,13 @@ def main():
                 f"http://127.0.0.1:{Backend.PORT}/__control/fail", method="POST",
                 headers={"Content-Type": "application/json"},
                 data=json.dumps({"path": "/api/agent/vexil/query", "status": 200,
-                                 "body": {"success": True, "result": answer.replace("답변 줄", "새 답변 줄")}}).encode()),
+                                 "body": {"success": True, "result": answer.replace("답변 줄", f"새 답변 {round_number} 줄")}}).encode()),
                 timeout=30).read()
             ex(OBSERVE + """
-                const before = document.querySelectorAll('.conversation-area').length;
                 window.__bench_answer = window.__bench_until(() =>
-                    document.querySelector('.answer-text')?.textContent.includes('새 답변 줄') &&
+                    document.querySelector('.answer-text')?.textContent.includes(arguments[0]) &&
                     document.querySelector('[data-testid=source-citations]'))
-                  .then(async (t) => [t, await window.__bench_frame()]);""")
+                  .then(async (t) => [t, await window.__bench_frame()]);""", f"새 답변 {round_number} 줄")
             driver.type(".input-text", "vitest 성능 측정 질문\ue007")
             dom, frame = ex("return window.__bench_answer;")
             arrived = ex("""return performance.getEntriesByType('resource')
