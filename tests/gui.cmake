@@ -47,3 +47,12 @@ add_test(NAME gui_settings
 set_tests_properties(gui_settings PROPERTIES
   LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
   ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+
+# The chat in the real window: answers, sources, a patch through the launcher stand-in, app
+# control with the settings switch, the presentation download (backend stand-in on the fixed port).
+add_test(NAME gui_chat
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/chat_test.py)
+set_tests_properties(gui_chat PROPERTIES
+  LABELS gui TIMEOUT 600 RESOURCE_LOCK loopback_port_8000
+  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")

@@ -20,10 +20,10 @@ export default defineConfig({
     include: ['src/**/*.test.{js,jsx}'],
     setupFiles: ['src/test/setup.js'],
     restoreMocks: true,
-    // Rendering the frame with user-event typing takes seconds on a busy machine: the 5 s default
-    // fails working tests there.
-    testTimeout: 20_000,
-    hookTimeout: 30_000,
+    // Deadlines, not measurements: a page test renders the whole frame, which takes seconds on a
+    // machine busy with other builds.
+    testTimeout: 30_000,
+    hookTimeout: 60_000,
     unstubGlobals: true,
   },
 });

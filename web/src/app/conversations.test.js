@@ -7,6 +7,7 @@ import {
   parseConversationDate,
   recordExchange,
   restoredTexts,
+  updateExchangeAnswer,
 } from './conversations.js';
 
 const entry = (id, date, extra = {}) => ({ id, title: id, date, ...extra });
@@ -101,5 +102,44 @@ describe('entries', () => {
     ['nothing at all', {}, { input: '', response: '' }],
   ])('selection restores %s', (_l, conversation, texts) => {
     expect(restoredTexts(conversation)).toEqual(texts);
+  });
+});
+
+describe('answers filed by their send', () => {
+  const now = new Date(2024, 2, 5, 9, 0, 0);
+  const base = () => recordExchange([], null, 'q1', '', now);
+
+  it('a follow-up files into the entry as it is now, and a deleted entry takes nothing', () => {
+    const first = base();
+    // Two sends from the same conversation: the second files after the first without losing it.
+    const a = recordExchange(first.list, first.selected.id, 'q2', 'a2', now);
+    const b = recordExchange(a.list, first.selected.id, 'q3', 'a3', now);
+    expect(b.list[0].messages.map((m) => m.content)).toEqual(['q1', '', 'q2', 'a2', 'q3', 'a3']);
+    expect([a.ref.messageIndex, b.ref.messageIndex]).toEqual([3, 5]);
+    expect(recordExchange([], first.selected.id, 'q', 'a', now)).toEqual({ list: [], selected: null, ref: null });
+  });
+
+  it.each([
+    // which late answer arrives, expected contents, expected response
+    ['the older send', 1, ['q1', 'late', 'q2', 'a2'], 'a2'],
+    ['the latest send', 3, ['q1', '', 'q2', 'late'], 'late'],
+  ])('a late answer of %s replaces its own message only', (_name, messageIndex, contents, response) => {
+    const first = base();
+    const second = recordExchange(first.list, first.selected.id, 'q2', 'a2', now);
+    const ref = { conversationId: first.selected.id, messageIndex };
+    const { list, updated } = updateExchangeAnswer(second.list, ref, 'late');
+    expect(updated.messages.map((m) => m.content)).toEqual(contents);
+    expect(list[0].response).toBe(response);
+  });
+
+  it.each([
+    ['a deleted entry', { conversationId: 'gone', messageIndex: 1 }],
+    ['a user message', { conversationId: null, messageIndex: 0 }],
+    ['no such message', { conversationId: null, messageIndex: 9 }],
+    ['no place', null],
+  ])('%s changes nothing', (_name, ref) => {
+    const first = base();
+    const place = ref && { ...ref, conversationId: ref.conversationId ?? first.selected.id };
+    expect(updateExchangeAnswer(first.list, place, 'x')).toEqual({ list: first.list, updated: null });
   });
 });

@@ -344,8 +344,12 @@ export function presentationFileName(data, now = Date.now()) {
   return data?.filename || `presentation_${now}.pptx`;
 }
 
+// The object URL must outlive the click: the web view starts the download after the click
+// returns and reads the file through the URL, so it is revoked a while later, not at once.
+export const DOWNLOAD_URL_LIFETIME_MS = 60_000;
+
 // Hands the presentation to the web view's download; throws on bad Base64 or a failed download.
-export function downloadPresentation(data, { now = Date.now(), doc = document } = {}) {
+export function downloadPresentation(data, { now = Date.now(), doc = document, keepUrlMs = DOWNLOAD_URL_LIFETIME_MS } = {}) {
   const binary = atob(data.pptx_base64);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i += 1) {
@@ -353,6 +357,7 @@ export function downloadPresentation(data, { now = Date.now(), doc = document } 
   }
   const file = new Blob([bytes], { type: PPTX_TYPE });
   const url = URL.createObjectURL(file);
+  let started = false;
   try {
     const link = doc.createElement('a');
     link.href = url;
@@ -360,8 +365,10 @@ export function downloadPresentation(data, { now = Date.now(), doc = document } 
     doc.body.appendChild(link);
     link.click();
     link.remove();
+    started = true;
   } finally {
-    URL.revokeObjectURL(url);
+    if (started) setTimeout(() => URL.revokeObjectURL(url), keepUrlMs);
+    else URL.revokeObjectURL(url);
   }
   return presentationFileName(data, now);
 }

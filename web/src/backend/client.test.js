@@ -349,11 +349,19 @@ describe('presentation download', () => {
     vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function () {
       clicks.push([this.download, this.href]);
     });
-    expect(client.downloadPresentation(data, { now: 1700000000123 })).toBe(name);
-    expect(clicks).toEqual([[name, 'blob:fake']]);
-    expect(created[0].type).toBe(client.PPTX_TYPE);
-    expect(created[0].size).toBe(4);
-    expect(revoke).toHaveBeenCalledWith('blob:fake');
+    vi.useFakeTimers();
+    try {
+      expect(client.downloadPresentation(data, { now: 1700000000123 })).toBe(name);
+      expect(clicks).toEqual([[name, 'blob:fake']]);
+      expect(created[0].type).toBe(client.PPTX_TYPE);
+      expect(created[0].size).toBe(4);
+      // The web view reads the file through the URL after the click: it must still be there.
+      expect(revoke).not.toHaveBeenCalled();
+      vi.advanceTimersByTime(client.DOWNLOAD_URL_LIFETIME_MS);
+      expect(revoke).toHaveBeenCalledWith('blob:fake');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('bad Base64 throws for the caller to show', () => {

@@ -1,0 +1,189 @@
+"""The chat in the real window, against the backend stand-in: a send shows the answer and its
+sources, a patch in an answer is applied through the launcher stand-in, the app-control box follows
+the settings switch, and a requested presentation is saved in the download folder. Run inside
+tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
+
+import base64
+import json
+import os
+import re
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness as h  # noqa: E402
+from gui_test import Backend  # noqa: E402
+
+HOME = os.environ["HOME"]
+LAUNCHER = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", "standins", "platform", "ulvo.sh"))
+
+
+def control(path, body):
+    """POSTs to the backend stand-in directly (its control endpoints and its API)."""
+    request = urllib.request.Request(f"http://127.0.0.1:{Backend.PORT}{path}", data=json.dumps(body).encode(),
+                                     method="POST", headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=30) as response:
+        return json.loads(response.read())
+
+
+def answer_next_query_with(text):
+    control("/__control/fail", {"path": "/api/agent/vexil/query", "status": 200,
+                                "body": {"success": True, "result": text}})
+
+
+def install_fake_osascript(bin_dir, record):
+    """osascript is macOS's; a stand-in first on PATH writes each argument on its own line."""
+    os.makedirs(bin_dir, exist_ok=True)
+    path = os.path.join(bin_dir, "osascript")
+    with open(path, "w") as f:
+        f.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n--\\n" "$a"; done > "{record}"\necho ran-by-fake\n')
+    os.chmod(path, os.stat(path).st_mode | stat.S_IEXEC)
+
+
+class ChatInWindow(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # A user's environment: no rendering switches for the web view.
+        for name in [n for n in os.environ if n.startswith("WEBKIT_")]:
+            del os.environ[name]
+        # The launcher is found next to the working directory's parent (../ulvo.sh), and a patch
+        # runs in that parent: lay both out in a fresh folder.
+        cls.work = tempfile.mkdtemp(prefix="chat-", dir=HOME)
+        cls.app_dir = os.path.join(cls.work, "app")
+        os.makedirs(cls.app_dir)
+        os.symlink(LAUNCHER, os.path.join(cls.work, "ulvo.sh"))
+        cls.osascript_record = os.path.join(cls.work, "osascript-args.txt")
+        install_fake_osascript(os.path.join(cls.work, "bin"), cls.osascript_record)
+        os.environ["PATH"] = os.path.join(cls.work, "bin") + os.pathsep + os.environ["PATH"]
+        os.chdir(cls.app_dir)
+
+        cls.backend = Backend()
+        cls.addClassCleanup(cls.backend.close)
+        cls.driver = h.WebDriver()
+        cls.addClassCleanup(cls.driver.close)
+        cls.page = h.Page(cls.driver)
+        cls.sign_up()
+
+    @classmethod
+    def sign_up(cls):
+        h.wait_for(lambda: cls.shown(".auth-form"), what="the log-in form")
+        cls.driver.click(".auth-switch .link-button")
+        h.wait_for(lambda: cls.driver.execute("return document.querySelector('.auth-form h2')?.textContent;") == "회원가입",
+                   what="the sign-up form")
+        for n, text in enumerate(["채팅시험", "chat@example.com", "secret-1", "secret-1"], start=1):
+            cls.driver.type(f".auth-form label:nth-of-type({n}) input", text)
+        cls.driver.click(".auth-submit")
+        h.wait_for(lambda: cls.shown(".chat-view"), what="the chat view")
+
+    @classmethod
+    def shown(cls, css):
+        return cls.driver.execute("""
+            const e = document.querySelector(arguments[0]);
+            return e !== null && e.getClientRects().length > 0;""", css)
+
+    def text_of(self, css):
+        return self.driver.execute("return document.querySelector(arguments[0])?.textContent ?? null;", css)
+
+    def stored(self):
+        return json.loads(self.driver.execute("return localStorage.getItem('ulvo_chat_history') ?? '[]';"))
+
+    def new_chat_and_send(self, text):
+        self.driver.click(".sidebar-nav .nav-item:first-child")
+        h.wait_for(lambda: self.shown(".greeting"), what="a new conversation")
+        self.driver.type(".input-text", text + "\ue007")  # Enter sends
+
+    def alert_text(self):
+        session = f"/session/{self.driver.session}"
+
+        def read():
+            try:
+                return self.driver._call("GET", f"{session}/alert/text")
+            except AssertionError:
+                return None
+
+        text = h.wait_for(read, what="an alert")
+        self.driver._call("POST", f"{session}/alert/accept", {})
+        return text
+
+    def test_a_send_shows_the_answer_and_its_sources(self):
+        before = len(self.stored())
+        self.new_chat_and_send("vitest 사용법 알려주세요")
+        h.wait_for(lambda: "답변을 준비했습니다" in (self.text_of(".answer-text") or ""), what="the answer")
+        self.assertIn('질문 "vitest 사용법 알려주세요"', self.text_of(".answer-text"))
+        count = "return document.querySelectorAll('[data-testid=source-citations] .source-item').length;"
+        self.assertEqual(self.driver.execute(count), 5)
+        stored = self.stored()
+        self.assertEqual(len(stored), before + 1)
+        self.assertEqual(stored[0]["input"], "vitest 사용법 알려주세요")
+        self.assertEqual(self.driver.execute("return document.querySelector('.input-text').value;"), "")
+        target = os.environ.get("ULVO_SCREENSHOT", os.path.join(HOME, "screenshot.png")).replace(".png", "-chat.png")
+        window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+        subprocess.run(["import", "-window", window, target], check=True, timeout=60)
+
+    def test_a_patch_in_an_answer_is_applied_through_the_launcher(self):
+        notes = os.path.join(self.work, "notes.txt")
+        with open(notes, "w") as f:
+            f.write("first line\nold line\n")
+        answer_next_query_with("변경 제안입니다.\nnotes.txt\n<<<< SEARCH\nold line\n====\nnew line\n>>>> REPLACE")
+        self.new_chat_and_send("패치를 만들어 주세요")
+        h.wait_for(lambda: self.shown("[data-testid=patch-box]"), what="the patch box")
+        self.driver.click(".patch-button")
+        self.assertEqual(self.alert_text(), "patched: notes.txt")
+        with open(notes) as f:
+            self.assertEqual(f.read(), "first line\nnew line\n")
+
+    def set_app_control(self, on):
+        config = self.page.invoke("load_config")["ok"]
+        config["enableOmniControl"] = on
+        self.assertEqual(self.page.invoke("save_config", {"config": config}), {"ok": None})
+
+    def test_app_control_follows_the_settings_switch(self):
+        script = "display dialog \"it's `date` $HOME\"\nbeep"
+        block = f"앱을 제어합니다.\n<<<< APP_CONTROL\n{script}\n>>>>"
+        for on in (False, True):
+            with self.subTest(switch=on):
+                self.set_app_control(on)
+                answer_next_query_with(block)
+                self.new_chat_and_send(f"앱 제어 {on}")
+                h.wait_for(lambda: self.shown("[data-testid=app-control-box]"), what="the app-control box")
+                if not on:
+                    h.wait_for(lambda: "꺼져 있습니다" in (self.text_of("[data-testid=app-control-off]") or ""),
+                               what="the switch-off note")
+                    self.assertFalse(self.shown(".app-control-button"))
+                    continue
+                h.wait_for(lambda: self.shown(".app-control-button"), what="the Execute button")
+                self.driver.click(".app-control-button")
+                self.assertEqual(self.alert_text(), "실행 결과:\nran-by-fake\n")
+                with open(self.osascript_record) as f:
+                    self.assertEqual(f.read(), f"-e\n--\n{script}\n--\n")
+        self.assertTrue(os.path.exists(self.osascript_record))
+
+    def test_a_presentation_is_saved_in_the_download_folder(self):
+        downloads = os.path.join(HOME, "Downloads")
+        topic = "투자 발표 슬라이드 만들어줘"
+        expected = control("/api/presentation/generate", {
+            "topic": topic, "audience": "investor", "num_slides": 10, "file_content": "", "use_file_context": False})
+        self.assertTrue(re.fullmatch(r"presentation_[0-9a-f]{8}\.pptx", expected["filename"]), expected["filename"])
+        target = os.path.join(downloads, expected["filename"])
+        self.assertFalse(os.path.exists(target))
+        self.new_chat_and_send(topic)
+
+        def saved():
+            # The name is reserved by an empty file first; done when the whole deck is there.
+            if not os.path.exists(target):
+                return None
+            with open(target, "rb") as f:
+                data = f.read()
+            return data if data == base64.b64decode(expected["pptx_base64"]) else None
+
+        h.wait_for(saved, timeout=60, what=f"{target} with the deck")
+        h.wait_for(lambda: "✅ 완료!" in (self.text_of("[data-testid=working-text]") or ""), what="the done text")
+        self.assertEqual(sorted(n for n in os.listdir(downloads) if n.endswith(".pptx")), [expected["filename"]])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
