@@ -38,3 +38,11 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
 endforeach()
 # Signing in runs the backend stand-in on the page's fixed port.
 set_tests_properties(gui_signin PROPERTIES RESOURCE_LOCK loopback_port_8000)
+
+# The tools hub against the stand-in platform laid out under the session's HOME.
+add_test(NAME gui_tools
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/tools_test.py)
+set_tests_properties(gui_tools PROPERTIES
+  LABELS gui TIMEOUT 300
+  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png")

@@ -21,5 +21,8 @@ export default defineConfig({
     setupFiles: ['src/test/setup.js'],
     restoreMocks: true,
     unstubGlobals: true,
+    // The suites share a busy machine with the C++ build and the GUI tests: a first render under
+    // load can take seconds, which is not a fault of the code under test.
+    testTimeout: 20000,
   },
 });

@@ -1,20 +1,19 @@
 // The hub's tabs: order, colours, the opening tab, discarding panels on a switch, closing.
 import React from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { render, screen, waitFor } from '@testing-library/react';
+import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import SecurityHub from './SecurityHub.jsx';
 import { installFakeShell } from '../test/fake_shell.js';
 import { findingsReport, reportText } from '../test/security_reports.js';
 
 function hubShell() {
-  const fake = installFakeShell({
+  installFakeShell({
     commands: {
       load_security_report: () => reportText(findingsReport),
       execute_terminal_command: ({ command }) => `out of ${command}`,
     },
   });
-  return () => fake.requests.filter((r) => r.cmd === 'load_security_report').length;
 }
 
 const tabs = () => screen.getAllByRole('tab');
@@ -45,10 +44,17 @@ describe('the security hub', () => {
   });
 
   it('keeps only the selected panel: a switch discards terminal lines, coming back reloads the report', async () => {
-    const loads = hubShell();
+    const loads = [];
+    installFakeShell({
+      commands: {
+        load_security_report: () => new Promise((resolve) => loads.push(resolve)),
+        execute_terminal_command: ({ command }) => `out of ${command}`,
+      },
+    });
     const user = userEvent.setup();
     render(<SecurityHub />);
-    await waitFor(() => expect(loads()).toBe(1));
+    await act(async () => loads[0](reportText(findingsReport)));
+    expect(await screen.findByText('45/100')).toBeInTheDocument();
     await user.click(screen.getByRole('tab', { name: '통합 터미널' }));
     expect(screen.queryByTestId('security-scan')).toBeNull();
     await user.type(screen.getByPlaceholderText('명령어 입력...'), 'pwd{Enter}');
@@ -57,8 +63,12 @@ describe('the security hub', () => {
     expect(screen.queryByTestId('terminal')).toBeNull();
     await user.click(screen.getByRole('tab', { name: '통합 터미널' }));
     expect(screen.queryByText('out of pwd')).toBeNull();
+    // A fresh panel: nothing shown until its own load answers.
     await user.click(screen.getByRole('tab', { name: '보안 스캔' }));
-    await waitFor(() => expect(loads()).toBe(2));
+    expect(screen.getByText(/스캔 결과가 없습니다/)).toBeInTheDocument();
+    expect(loads).toHaveLength(2);
+    await act(async () => loads[1](reportText(findingsReport)));
+    expect(await screen.findByText('45/100')).toBeInTheDocument();
   });
 
   it('switching away from the logs ends their timer', async () => {
