@@ -76,10 +76,11 @@ class ToolsHub(unittest.TestCase):
             return e !== null && e.getClientRects().length > 0;""", css)
 
     def text(self, css):
-        return self.driver.execute("return document.querySelector(arguments[0])?.innerText ?? null;", css)
+        return self.driver.execute("return document.querySelector(arguments[0])?.innerText.trim() ?? null;", css)
 
     def texts(self, css):
-        return self.driver.execute("return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText);", css)
+        return self.driver.execute(
+            "return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText.trim());", css)
 
     def wait_text(self, css, wanted, timeout=60):
         return h.wait_for(lambda: wanted in (self.text(css) or ""), timeout=timeout, what=f"{wanted!r} in {css}")
@@ -91,7 +92,10 @@ class ToolsHub(unittest.TestCase):
         h.wait_for(lambda: not self.shown('[data-testid="overlay-layer"]'), what="the overlay to close")
 
     def add_menu_item(self, label):
-        self.driver.click('button[title="기능 추가"]')
+        h.wait_for(lambda: self.shown('button[title="기능 추가"]'),
+                   what=f"the add button; the page shows {self.text('body')!r}")
+        if not self.shown(".add-menu"):
+            self.driver.click('button[title="기능 추가"]')
         items = self.texts(".add-menu button.add-menu-item")
         self.assertIn(label, items)
         self.driver.click(f".add-menu button.add-menu-item:nth-of-type({items.index(label) + 1})")
@@ -181,8 +185,9 @@ class ToolsHub(unittest.TestCase):
         self.add_menu_item("Amazon Q (지능형 조수)")
         h.wait_for(lambda: self.shown(".amazon-q-input"), what="the Amazon Q panel")
         self.driver.type(".amazon-q-input", "Where do I keep my files?\ue007")
-        h.wait_for(lambda: len(self.texts(".amazon-q-message.assistant .amazon-q-bubble")) >= 2, timeout=60,
+        h.wait_for(lambda: len(self.texts("[data-role='assistant'] .amazon-q-bubble")) >= 2, timeout=60,
                    what="the answer")
+        self.assertFalse(self.shown('[data-testid="amazon-q-waiting"]'))
         bubbles = self.texts(".amazon-q-bubble")
         self.assertEqual(bubbles[1:], ["Where do I keep my files?",
                                        "Amazon Q: Where do I keep my files?\nSuggested AWS services: Amazon S3"])
