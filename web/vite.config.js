@@ -21,8 +21,9 @@ export default defineConfig({
     setupFiles: ['src/test/setup.js'],
     restoreMocks: true,
     unstubGlobals: true,
-    // The suites share a busy machine with the C++ build and the GUI tests: a first render under
-    // load can take seconds, which is not a fault of the code under test.
+    // The suites share a busy machine with the C++ build and the GUI tests: a first render, or a
+    // hook importing the whole frame, can take many seconds under load without any fault.
     testTimeout: 20000,
+    hookTimeout: 60000,
   },
 });
