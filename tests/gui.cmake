@@ -56,3 +56,11 @@ add_test(NAME gui_chat
 set_tests_properties(gui_chat PROPERTIES
   LABELS gui TIMEOUT 600 RESOURCE_LOCK loopback_port_8000
   ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+
+# The tools hub against the stand-in platform laid out under the session's HOME.
+add_test(NAME gui_tools
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/tools_test.py)
+set_tests_properties(gui_tools PROPERTIES
+  LABELS gui TIMEOUT 300
+  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png")

@@ -25,5 +25,9 @@ export default defineConfig({
     testTimeout: 30_000,
     hookTimeout: 60_000,
     unstubGlobals: true,
+    // The suites share a busy machine with the C++ build and the GUI tests: a first render, or a
+    // hook importing the whole frame, can take many seconds under load without any fault.
+    testTimeout: 20000,
+    hookTimeout: 60000,
   },
 });

@@ -1,7 +1,7 @@
 // The frame inside the desktop shell: a fake "ulvo" handler and the real injected event hub.
 import React from 'react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, render, screen, waitFor } from '@testing-library/react';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { installFakeShell } from '../test/fake_shell.js';
 import { json, stubBackend } from '../test/backend_double.js';
@@ -106,14 +106,27 @@ describe('menu events', () => {
   });
 
   it.each([
-    ['menu-show-logs', 'logs'],
-    ['menu-show-terminal', 'terminal'],
-  ])('%s opens the empty overlay layer, a click closes it', async (event, overlay) => {
+    ['menu-show-logs', 'logs', '로그 모니터', 'log-monitor'],
+    ['menu-show-terminal', 'terminal', '통합 터미널', 'terminal'],
+  ])('%s opens the security hub on its %s tab, a click outside closes it', async (event, overlay, tab, panel) => {
     await renderApp();
     const user = userEvent.setup();
     await emit(event);
     expect(screen.getByTestId('overlay-layer')).toHaveAttribute('data-overlay', overlay);
+    expect(screen.getByRole('tab', { selected: true })).toHaveTextContent(tab);
+    expect(screen.getByTestId(panel)).toBeInTheDocument();
     await user.click(screen.getByTestId('overlay-layer'));
+    expect(screen.queryByTestId('overlay-layer')).toBeNull();
+  });
+
+  it('the other menu item while the hub is open switches it to that tab; its close button closes it', async () => {
+    await renderApp();
+    const user = userEvent.setup();
+    await emit('menu-show-logs');
+    await emit('menu-show-terminal');
+    expect(screen.getByRole('tab', { selected: true })).toHaveTextContent('통합 터미널');
+    expect(screen.queryByTestId('log-monitor')).toBeNull();
+    await user.click(within(screen.getByTestId('security-hub')).getByTitle('닫기'));
     expect(screen.queryByTestId('overlay-layer')).toBeNull();
   });
 

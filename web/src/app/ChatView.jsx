@@ -16,11 +16,14 @@ function OverlayPanel({ overlay, onClose, onSelectFile }) {
     case 'files':
       return <FilePickerView onSelectFile={onSelectFile} />;
     case 'security':
-      return <SecurityHub onClose={onClose} />;
+    case 'logs':
+    case 'terminal':
+      // The log and terminal menu items open the hub on their tab; keyed by the overlay, so a
+      // change of it opens a fresh hub on the new tab.
+      return <SecurityHub key={overlay} initialTab={overlay} onClose={onClose} />;
     case 'amazon-q':
       return <AmazonQAssistant onClose={onClose} />;
     default:
-      // "logs" and "terminal" have no panel of their own: the layer opens empty.
       return null;
   }
 }

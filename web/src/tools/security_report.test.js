@@ -1,0 +1,175 @@
+// Reading the report: colours, the view of a report with and without findings, patch answers.
+import { describe, expect, it } from 'vitest';
+import {
+  asText,
+  firstChars,
+  gradeColor,
+  parseReport,
+  patchableCount,
+  patchDoneStatus,
+  reportView,
+  severityColor,
+} from './security_report.js';
+import { cleanReport, findingsReport, reportText } from '../test/security_reports.js';
+
+describe('colours', () => {
+  it.each([
+    ['A', '#34c759'],
+    ['B', '#34c759'],
+    ['C', '#fbbf24'],
+    ['D', '#f97316'],
+    ['F', '#ef4444'],
+    ['E', '#ffffff'],
+    ['a', '#ffffff'],
+    [undefined, '#ffffff'],
+    ['toString', '#ffffff'],
+  ])('grade %s is %s', (grade, colour) => {
+    expect(gradeColor(grade)).toBe(colour);
+  });
+
+  it.each([
+    ['CRITICAL', '#ef4444'],
+    ['HIGH', '#f97316'],
+    ['MEDIUM', '#fbbf24'],
+    ['LOW', '#6b7280'],
+    ['INFO', '#6b7280'],
+    ['critical', '#fff'],
+    [null, '#fff'],
+    ['constructor', '#fff'],
+  ])('severity %s is %s', (severity, colour) => {
+    expect(severityColor(severity)).toBe(colour);
+  });
+});
+
+describe('parsing the report text', () => {
+  it.each([
+    ['a report object', reportText(findingsReport), findingsReport],
+    ['not JSON', 'Traceback (most recent call last):', null],
+    ['half a file being rewritten', reportText(findingsReport).slice(0, 200), null],
+    ['JSON null', 'null', null],
+    ['a JSON array', '[1, 2]', null],
+    ['a JSON text', '"report"', null],
+    ['nothing (web mode answers null)', null, null],
+  ])('%s', (_name, text, expected) => {
+    expect(parseReport(text)).toEqual(expected);
+  });
+});
+
+describe('the patch status', () => {
+  it.each([
+    ['two patches', '{"patched": [{"type": "secrets"}, {"type": "vulns"}], "types": ["secrets"]}', '✓ 패치 완료 2건 · 재스캔 반영됨'],
+    ['no patched member', '{"types": []}', '✓ 패치 완료 0건 · 재스캔 반영됨'],
+    ['an empty list', '{"patched": []}', '✓ 패치 완료 0건 · 재스캔 반영됨'],
+    ['patched not a list', '{"patched": "all"}', '✓ 패치 완료 0건 · 재스캔 반영됨'],
+    ['not JSON', 'patched 2 files', '✓ 패치 완료 · 재스캔 반영됨'],
+    ['the empty text', '', '✓ 패치 완료 · 재스캔 반영됨'],
+    ['JSON null', 'null', '✓ 패치 완료 · 재스캔 반영됨'],
+  ])('%s', (_name, answer, status) => {
+    expect(patchDoneStatus(answer)).toBe(status);
+  });
+});
+
+describe('the patch button count', () => {
+  it.each([
+    ['no report', null, 0],
+    ['secrets and CVEs', findingsReport, 5],
+    ['only cloud findings', cleanReport, 0],
+    ['members missing', { score: { score: 1 } }, 0],
+  ])('%s', (_name, report, n) => {
+    expect(patchableCount(report)).toBe(n);
+  });
+});
+
+describe('the view of a report', () => {
+  it('shows the four cards from the report totals', () => {
+    const view = reportView(findingsReport, new Set());
+    expect(view.cards).toEqual([
+      { label: '종합 점수', value: '45/100', line: 'Grade F', color: '#ef4444' },
+      { label: '시크릿', value: '3개', line: 'C:1 H:1', color: '#f97316' },
+      { label: 'CVE', value: '2개', line: '7개 패키지', color: '#ef4444' },
+      { label: 'AWS', value: '1개', line: '(mock)', color: '#fbbf24' },
+    ]);
+    expect(view.recommendations).toEqual([
+      'Move hard-coded secrets into environment variables.',
+      'Upgrade vulnerable packages.',
+    ]);
+  });
+
+  it('colours clean totals green and reads live cloud checks', () => {
+    const view = reportView(cleanReport, new Set());
+    expect(view.cards.map((c) => [c.value, c.line, c.color])).toEqual([
+      ['100/100', 'Grade A', '#34c759'],
+      ['0개', 'C:0 H:0', '#34c759'],
+      ['0개', '7개 패키지', '#34c759'],
+      ['2개', '(live)', '#fbbf24'],
+    ]);
+    expect(view.noSecrets).toBe(true);
+    expect(view.noCves).toBe(true);
+    expect(view.cveRows).toEqual([]); // an absent list counts as empty
+    expect(view.awsMode).toBe('live');
+    expect(view.awsRows.map((r) => [r.badge, r.main, r.detail, r.color])).toEqual([
+      ['IAM', 'Root account used', '', '#f97316'],
+      ['EC2', 'Open SSH port', 'Port 22 open to 0.0.0.0/0', '#fbbf24'],
+    ]);
+  });
+
+  it('without a cloud member counts 0 and says live', () => {
+    const { aws: _aws, ...report } = findingsReport;
+    const view = reportView(report, new Set());
+    expect(view.cards[3]).toEqual({ label: 'AWS', value: '0개', line: '(live)', color: '#34c759' });
+    expect(view.awsRows).toEqual([]);
+  });
+
+  it('cuts the CVE summary after 60 characters and the cloud description after 80, with no ellipsis', () => {
+    const view = reportView(findingsReport, new Set());
+    const summary = findingsReport.vulnerabilities.vulnerabilities[0].summary;
+    expect(view.cveRows.map((r) => [r.main, r.detail])).toEqual([
+      ['pyyaml 5.3', `CVE-2020-14343 — ${summary.slice(0, 60)}`],
+      ['requests 2.25.0', 'CVE-2023-32681'],
+    ]);
+    expect(view.awsRows[0].detail).toBe(findingsReport.aws.findings[0].description.slice(0, 80));
+    expect(firstChars('가나다라', 2)).toBe('가나');
+    expect(firstChars('😀😀😀', 2)).toBe('😀😀');
+  });
+
+  it('ignoring a secret hides every finding of that file and line; the card keeps its count', () => {
+    const ignored = new Set(['s_config/aws.py_4', 'v_CVE-2023-32681']);
+    const view = reportView(findingsReport, ignored);
+    expect(view.secretRows.map((r) => r.main)).toEqual(['deploy.sh:12']);
+    expect(view.cveRows.map((r) => r.main)).toEqual(['pyyaml 5.3']);
+    expect(view.cards[1].value).toBe('3개');
+    expect(view.cards[2].value).toBe('2개');
+  });
+
+  it('gives every row its ignore key', () => {
+    const view = reportView(findingsReport, new Set());
+    expect(view.secretRows.map((r) => r.key)).toEqual(['s_config/aws.py_4', 's_config/aws.py_4', 's_deploy.sh_12']);
+    expect(view.cveRows.map((r) => r.key)).toEqual(['v_CVE-2020-14343', 'v_CVE-2023-32681']);
+  });
+
+  it('shows any odd value of an outside report as text instead of failing', () => {
+    const odd = {
+      score: { score: '?', grade: { letter: 'A' }, recommendations: [7, null, { x: 1 }] },
+      secrets: { total_findings: 'many', findings: [null, { file: ['a'], line: { n: 1 }, pattern: 3 }] },
+      vulnerabilities: { total_vulnerabilities: 1, vulnerabilities: 'none' },
+      aws: { findings: {} },
+      generated_at: 'not a date',
+    };
+    const view = reportView(odd, new Set());
+    expect(view.cards[0]).toEqual({ label: '종합 점수', value: '?/100', line: 'Grade {"letter":"A"}', color: '#ffffff' });
+    expect(view.cards[1].value).toBe('0개');
+    expect(view.secretRows.map((r) => [r.main, r.detail])).toEqual([
+      [':', ''],
+      ['["a"]:{"n":1}', '3'],
+    ]);
+    expect(view.cveRows).toEqual([]);
+    expect(view.recommendations).toEqual(['7', '', '{"x":1}']);
+    expect(view.scannedAt).toBe('not a date');
+    expect(asText(false)).toBe('false');
+  });
+
+  it('shows the scan time in the local date and time format', () => {
+    const view = reportView(findingsReport, new Set());
+    expect(view.scannedAt).toBe(new Date('2026-12-17T09:30:00Z').toLocaleString());
+  });
+});
