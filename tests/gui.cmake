@@ -64,3 +64,11 @@ add_test(NAME gui_tools
 set_tests_properties(gui_tools PROPERTIES
   LABELS gui TIMEOUT 300
   ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png")
+
+# Workspace mode and the picture view against the backend stand-in on the page's fixed port.
+add_test(NAME gui_workspace
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/workspace_test.py)
+set_tests_properties(gui_workspace PROPERTIES
+  LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
+  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
