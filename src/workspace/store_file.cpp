@@ -24,7 +24,7 @@ Result<std::filesystem::path> keep_aside(const std::filesystem::path& path,
         const std::filesystem::path target =
             path.parent_path() / (attempt == 1 ? base : fill("{}-{}", base, attempt));
         // rename() would replace an earlier kept file; the caller's lock keeps this check valid
-        // within the process.
+        // for every process that takes it.
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0) continue;
         if (errno != ENOENT) return Error{os_error_text(errno)};
