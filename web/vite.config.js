@@ -20,10 +20,8 @@ export default defineConfig({
     include: ['src/**/*.test.{js,jsx}'],
     setupFiles: ['src/test/setup.js'],
     restoreMocks: true,
-    // Deadlines, not measurements: a page test renders the whole frame, which takes seconds on a
-    // machine busy with other builds.
-    testTimeout: 30_000,
-    hookTimeout: 60_000,
+    // Threads start faster than forked workers on a busy machine, where forks time out starting.
+    pool: 'threads',
     unstubGlobals: true,
     // The suites share a busy machine with the C++ build and the GUI tests: a first render, or a
     // hook importing the whole frame, can take many seconds under load without any fault.

@@ -19,6 +19,8 @@ import harness as h  # noqa: E402
 from gui_test import Backend  # noqa: E402
 
 HOME = os.environ["HOME"]
+# Deadlines of the waits below (not measurements): generous, for a machine busy with other work.
+WAIT = 120
 LAUNCHER = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", "standins", "platform", "ulvo.sh"))
 
 
@@ -70,14 +72,14 @@ class ChatInWindow(unittest.TestCase):
 
     @classmethod
     def sign_up(cls):
-        h.wait_for(lambda: cls.shown(".auth-form"), what="the log-in form")
+        h.wait_for(lambda: cls.shown(".auth-form"), timeout=WAIT, what="the log-in form")
         cls.driver.click(".auth-switch .link-button")
         h.wait_for(lambda: cls.driver.execute("return document.querySelector('.auth-form h2')?.textContent;") == "회원가입",
-                   what="the sign-up form")
+                   timeout=WAIT, what="the sign-up form")
         for n, text in enumerate(["채팅시험", "chat@example.com", "secret-1", "secret-1"], start=1):
             cls.driver.type(f".auth-form label:nth-of-type({n}) input", text)
         cls.driver.click(".auth-submit")
-        h.wait_for(lambda: cls.shown(".chat-view"), what="the chat view")
+        h.wait_for(lambda: cls.shown(".chat-view"), timeout=WAIT, what="the chat view")
 
     @classmethod
     def shown(cls, css):
@@ -93,7 +95,7 @@ class ChatInWindow(unittest.TestCase):
 
     def new_chat_and_send(self, text):
         self.driver.click(".sidebar-nav .nav-item:first-child")
-        h.wait_for(lambda: self.shown(".greeting"), what="a new conversation")
+        h.wait_for(lambda: self.shown(".greeting"), timeout=WAIT, what="a new conversation")
         self.driver.type(".input-text", text + "\ue007")  # Enter sends
 
     def alert_text(self):
@@ -105,14 +107,14 @@ class ChatInWindow(unittest.TestCase):
             except AssertionError:
                 return None
 
-        text = h.wait_for(read, what="an alert")
+        text = h.wait_for(read, timeout=WAIT, what="an alert")
         self.driver._call("POST", f"{session}/alert/accept", {})
         return text
 
     def test_a_send_shows_the_answer_and_its_sources(self):
         before = len(self.stored())
         self.new_chat_and_send("vitest 사용법 알려주세요")
-        h.wait_for(lambda: "답변을 준비했습니다" in (self.text_of(".answer-text") or ""), what="the answer")
+        h.wait_for(lambda: "답변을 준비했습니다" in (self.text_of(".answer-text") or ""), timeout=WAIT, what="the answer")
         self.assertIn('질문 "vitest 사용법 알려주세요"', self.text_of(".answer-text"))
         count = "return document.querySelectorAll('[data-testid=source-citations] .source-item').length;"
         self.assertEqual(self.driver.execute(count), 5)
@@ -121,7 +123,7 @@ class ChatInWindow(unittest.TestCase):
         self.assertEqual(stored[0]["input"], "vitest 사용법 알려주세요")
         self.assertEqual(self.driver.execute("return document.querySelector('.input-text').value;"), "")
         target = os.environ.get("ULVO_SCREENSHOT", os.path.join(HOME, "screenshot.png")).replace(".png", "-chat.png")
-        window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+        window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], timeout=WAIT, what="the main window")
         subprocess.run(["import", "-window", window, target], check=True, timeout=60)
 
     def test_a_patch_in_an_answer_is_applied_through_the_launcher(self):
@@ -130,7 +132,7 @@ class ChatInWindow(unittest.TestCase):
             f.write("first line\nold line\n")
         answer_next_query_with("변경 제안입니다.\nnotes.txt\n<<<< SEARCH\nold line\n====\nnew line\n>>>> REPLACE")
         self.new_chat_and_send("패치를 만들어 주세요")
-        h.wait_for(lambda: self.shown("[data-testid=patch-box]"), what="the patch box")
+        h.wait_for(lambda: self.shown("[data-testid=patch-box]"), timeout=WAIT, what="the patch box")
         self.driver.click(".patch-button")
         self.assertEqual(self.alert_text(), "patched: notes.txt")
         with open(notes) as f:
@@ -149,13 +151,13 @@ class ChatInWindow(unittest.TestCase):
                 self.set_app_control(on)
                 answer_next_query_with(block)
                 self.new_chat_and_send(f"앱 제어 {on}")
-                h.wait_for(lambda: self.shown("[data-testid=app-control-box]"), what="the app-control box")
+                h.wait_for(lambda: self.shown("[data-testid=app-control-box]"), timeout=WAIT, what="the app-control box")
                 if not on:
                     h.wait_for(lambda: "꺼져 있습니다" in (self.text_of("[data-testid=app-control-off]") or ""),
-                               what="the switch-off note")
+                               timeout=WAIT, what="the switch-off note")
                     self.assertFalse(self.shown(".app-control-button"))
                     continue
-                h.wait_for(lambda: self.shown(".app-control-button"), what="the Execute button")
+                h.wait_for(lambda: self.shown(".app-control-button"), timeout=WAIT, what="the Execute button")
                 self.driver.click(".app-control-button")
                 self.assertEqual(self.alert_text(), "실행 결과:\nran-by-fake\n")
                 with open(self.osascript_record) as f:
@@ -180,8 +182,8 @@ class ChatInWindow(unittest.TestCase):
                 data = f.read()
             return data if data == base64.b64decode(expected["pptx_base64"]) else None
 
-        h.wait_for(saved, timeout=60, what=f"{target} with the deck")
-        h.wait_for(lambda: "✅ 완료!" in (self.text_of("[data-testid=working-text]") or ""), what="the done text")
+        h.wait_for(saved, timeout=WAIT, what=f"{target} with the deck")
+        h.wait_for(lambda: "✅ 완료!" in (self.text_of("[data-testid=working-text]") or ""), timeout=WAIT, what="the done text")
         self.assertEqual(sorted(n for n in os.listdir(downloads) if n.endswith(".pptx")), [expected["filename"]])
 
 
