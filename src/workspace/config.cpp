@@ -65,10 +65,12 @@ std::string to_pretty_text(const UlvoConfig& config) { return ulvo::to_pretty_te
 Result<UlvoConfig> read_config_text(std::string_view text) { return read_one<UlvoConfig>(text); }
 
 std::filesystem::path get_config_dir(const AppHandle& app) {
-    std::filesystem::path dir = app.config_dir().value_or(std::filesystem::path("."));
+    return app.config_dir().value_or(std::filesystem::path("."));
+}
+
+void ensure_config_dir(const std::filesystem::path& dir) {
     // The directory holds the settings with the user's API keys: keep it private.
     if (ensure_directory(dir)) ::chmod(dir.c_str(), 0700);
-    return dir;
 }
 
 UlvoConfig load_config(const AppHandle& app) {
@@ -80,7 +82,9 @@ UlvoConfig load_config(const AppHandle& app) {
 
 Result<void> save_config(const AppHandle& app, const UlvoConfig& config) {
     const std::string text = to_pretty_text(config);
-    return write_file_atomic(get_config_dir(app) / k_config_file, text, 0600);
+    const auto dir = get_config_dir(app);
+    ensure_config_dir(dir);
+    return write_file_atomic(dir / k_config_file, text, 0600);
 }
 
 } // namespace ulvo::workspace
