@@ -274,7 +274,8 @@ class Bridge(WebDriverCase):
         self.assertEqual(keyring_lookup("auth_token"), "")
         self.assertEqual(self.page.shell("credential.delete", {"account": "auth_token"}), {"ok": None})
         self.assertEqual(self.page.shell("credential.set", {"account": "auth_token"}),
-                         {"err": "credential.set needs a secret text"})
+                         {"err": "invalid args `secret` for command `credential.set`: "
+                                 "command credential.set missing required key secret"})
 
     def test_downloads_keep_the_base_name_and_never_overwrite(self):
         downloads = os.path.join(HOME, "Downloads")
