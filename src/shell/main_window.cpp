@@ -101,7 +101,7 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
     gtk_window_set_default_size(GTK_WINDOW(self->m_window), 800, 600);
     gtk_window_set_role(GTK_WINDOW(self->m_window), "main");
     gtk_window_add_accel_group(GTK_WINDOW(self->m_window), accelerators);
-    paint_page_background(self->m_window, self->m_view);
+    paint_page_background(self->m_window, menu_bar, self->m_view);
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(self->m_view), TRUE, TRUE, 0);

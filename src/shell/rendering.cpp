@@ -16,6 +16,15 @@ void on_composited_changed(GdkScreen* screen, gpointer settings) {
     apply_policy(WEBKIT_SETTINGS(settings), screen);
 }
 
+void style_widget(GtkWidget* widget, const char* css_text) {
+    auto css = GRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(css.get(), css_text, -1, nullptr);
+    // This widget's own style only, nothing below it.
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                   GTK_STYLE_PROVIDER(css.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 } // namespace
 
 void follow_screen_compositing(WebKitSettings* settings, GdkScreen* screen) {
@@ -25,14 +34,11 @@ void follow_screen_compositing(WebKitSettings* settings, GdkScreen* screen) {
                             settings, GConnectFlags{});
 }
 
-void paint_page_background(GtkWidget* window, WebKitWebView* view) {
+void paint_page_background(GtkWidget* window, GtkWidget* menu_bar, WebKitWebView* view) {
     webkit_web_view_set_background_color(view, &k_page_background);
-    auto css = GRef<GtkCssProvider>::adopt(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(css.get(), "* { background-color: #0a0a0c; }", -1, nullptr);
-    // This widget's own style only: the menu bar keeps the theme's look.
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window),
-                                   GTK_STYLE_PROVIDER(css.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    style_widget(window, "* { background-color: #0a0a0c; }");
+    // The theme's menu bar draws on the window's background: it keeps the theme's own colour.
+    style_widget(menu_bar, "* { background-color: @theme_bg_color; }");
 }
 
 } // namespace ulvo::shell

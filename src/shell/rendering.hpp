@@ -15,8 +15,8 @@ inline constexpr GdkRGBA k_page_background{10 / 255.0, 10 / 255.0, 12 / 255.0, 1
 // later; the software path repaints exposed areas itself.
 void follow_screen_compositing(WebKitSettings* settings, GdkScreen* screen);
 
-// Main thread only. The window's and the view's background in the page's colour, so no light
-// theme colour shows before the page's first paint.
-void paint_page_background(GtkWidget* window, WebKitWebView* view);
+// Main thread only. The window's and the view's background in the page's colour (the menu bar
+// keeps the theme's), so no light theme colour shows before the page's first paint.
+void paint_page_background(GtkWidget* window, GtkWidget* menu_bar, WebKitWebView* view);
 
 } // namespace ulvo::shell
