@@ -1,4 +1,5 @@
-// Download destinations: a name reserved in the download folder, given back when the download fails.
+// Download destinations: a name reserved in the download folder, given back when the download
+// fails.
 #include "shell/downloads.hpp"
 
 #include <system_error>

@@ -40,8 +40,8 @@ void dialog_open(PageHost& host, std::optional<bool> directory, std::optional<bo
                  std::optional<std::string> title, bridge::Reply reply) {
     ChooserSpec spec;
     const bool folder = directory.value_or(false);
-    spec.kind = folder ? FileDialogRequest::Kind::open_directory
-                       : FileDialogRequest::Kind::open_file;
+    spec.kind =
+        folder ? FileDialogRequest::Kind::open_directory : FileDialogRequest::Kind::open_file;
     spec.title = title.value_or("");
     if (spec.title.empty()) spec.title = folder ? "새 프로젝트 폴더 선택" : "파일 선택";
     spec.multiple = multiple.value_or(false);
@@ -191,7 +191,8 @@ void route_page_request(std::string_view text, PageHost& host, bridge::Reply rep
     Json args = request.contains("args") && request["args"].is_object() ? std::move(request["args"])
                                                                         : Json::object();
     const Json* kind = bridge::find_argument(request, "kind");
-    const std::string kind_text = kind != nullptr && kind->is_string() ? kind->get<std::string>() : "";
+    const std::string kind_text =
+        kind != nullptr && kind->is_string() ? kind->get<std::string>() : "";
     if (kind_text == "invoke") {
         const Json* name = bridge::find_argument(request, "cmd");
         if (name == nullptr || !name->is_string()) return reply.reject("invoke needs a cmd text");

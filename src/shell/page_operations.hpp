@@ -63,10 +63,8 @@ inline constexpr bool is_reply_param = std::is_same_v<std::remove_cvref_t<Param>
 template <class Param>
 inline constexpr bool is_keyed_op_param = !is_host_param<Param> && !is_reply_param<Param>;
 
-template <class F>
-struct OperationTraits;
-template <class R, class... Params>
-struct OperationTraits<R (*)(Params...)> {
+template <class F> struct OperationTraits;
+template <class R, class... Params> struct OperationTraits<R (*)(Params...)> {
     using result = R;
     using params = std::tuple<Params...>;
     static constexpr std::size_t keyed_count =
@@ -75,8 +73,7 @@ struct OperationTraits<R (*)(Params...)> {
     static constexpr bool answers_itself = (false || ... || is_reply_param<Params>);
 };
 
-template <class Param>
-struct OperationSlot {
+template <class Param> struct OperationSlot {
     using Stored =
         std::conditional_t<is_keyed_op_param<Param>, std::remove_cvref_t<Param>, std::monostate>;
     std::optional<Stored> value;
@@ -104,13 +101,10 @@ struct OperationSlot {
     }
 };
 
-template <class T>
-inline constexpr bool is_result = false;
-template <class T>
-inline constexpr bool is_result<Result<T>> = true;
+template <class T> inline constexpr bool is_result = false;
+template <class T> inline constexpr bool is_result<Result<T>> = true;
 
-template <class R>
-void answer(PageCall& call, R&& result) {
+template <class R> void answer(PageCall& call, R&& result) {
     using Value = std::remove_cvref_t<R>;
     if constexpr (std::is_same_v<Value, Result<void>>) {
         if (result)
@@ -127,8 +121,7 @@ void answer(PageCall& call, R&& result) {
     }
 }
 
-template <auto Handler>
-void run_operation(const PageOperationRow& row, PageCall& call) {
+template <auto Handler> void run_operation(const PageOperationRow& row, PageCall& call) {
     using Traits = OperationTraits<decltype(Handler)>;
     using Params = typename Traits::params;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -145,7 +138,8 @@ void run_operation(const PageOperationRow& row, PageCall& call) {
         } else {
             answer(call, Handler(std::get<I>(slots).take(call)...));
         }
-    }(std::make_index_sequence<std::tuple_size_v<Params>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<Params>>{});
 }
 
 } // namespace detail
@@ -158,8 +152,11 @@ constexpr PageOperationRow operation(std::string_view name, OperationThread thre
     static_assert(sizeof...(Keys) <= PageOperationRow::max_keys);
     static_assert(!Traits::answers_itself || std::is_void_v<typename Traits::result>,
                   "a handler that takes the reply returns nothing");
-    return PageOperationRow{
-        name, thread, {std::string_view(keys)...}, sizeof...(Keys), &detail::run_operation<Handler>};
+    return PageOperationRow{name,
+                            thread,
+                            {std::string_view(keys)...},
+                            sizeof...(Keys),
+                            &detail::run_operation<Handler>};
 }
 
 } // namespace ulvo::shell

@@ -19,9 +19,7 @@ namespace {
 
 constexpr const char* k_icon_name = "ulvo-vexil";
 
-void on_activate(GtkMenuItem*, gpointer data) {
-    (*static_cast<std::function<void()>*>(data))();
-}
+void on_activate(GtkMenuItem*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }
 
 } // namespace
 

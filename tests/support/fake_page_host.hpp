@@ -52,17 +52,19 @@ class FakePageHost final : public shell::PageHost {
     // The answer of one request text, as the page's transport receives it.
     std::string request(std::string_view text) {
         std::string reply = "<no answer>";
-        shell::route_page_request(
-            text, *this, bridge::Reply([&](Result<Json> outcome) { reply = shell::reply_text(outcome); }),
-            [&](std::string name, Json args, bridge::Reply answer) {
-                invoked.emplace_back(std::move(name), std::move(args));
-                answer.resolve("invoked");
-            });
+        shell::route_page_request(text, *this, bridge::Reply([&](Result<Json> outcome) {
+                                      reply = shell::reply_text(outcome);
+                                  }),
+                                  [&](std::string name, Json args, bridge::Reply answer) {
+                                      invoked.emplace_back(std::move(name), std::move(args));
+                                      answer.resolve("invoked");
+                                  });
         return reply;
     }
     // The answer of one shell operation.
     std::string operation(std::string_view op, const Json& args) {
-        return request(to_compact_text(Json{{"kind", "shell"}, {"op", std::string(op)}, {"args", args}}));
+        return request(
+            to_compact_text(Json{{"kind", "shell"}, {"op", std::string(op)}, {"args", args}}));
     }
 
     RecordingWindow recorded;
