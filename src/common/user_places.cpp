@@ -44,7 +44,8 @@ std::filesystem::path ecosystem_dir(const UserEnvironment& env) {
 }
 
 std::string platform_root(const UserEnvironment& env) {
-    const std::string_view home = env.home && is_valid_utf8(*env.home) ? *env.home : "";
+    const std::string_view home =
+        env.home && is_valid_utf8(*env.home) ? std::string_view(*env.home) : std::string_view();
     return fill("{}/Documents/ULVO/Vexil/ulvo-platform", home);
 }
 

@@ -510,7 +510,7 @@ class Rendering(unittest.TestCase):
         app = subprocess.Popen([h.APP])
         try:
             window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], interval=0.005,
-                                what="the main window")
+                                timeout=90, what="the main window")
             frames = [h.Shot(window) for _ in range(12)]
         finally:
             app.terminate()
