@@ -13,7 +13,7 @@ declare -A packages=(
   [web]="chromium"
   # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean).
   # Never dbus-x11: GTK would autolaunch a session bus that outlives the application.
-  [gui]="libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsecret-1-dev libbrotli-dev xvfb xdotool webkit2gtk-driver gnome-keyring fonts-nanum libgl1-mesa-dri imagemagick libsecret-tools python3-gi"
+  [gui]="libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsecret-1-dev libbrotli-dev xvfb xdotool webkit2gtk-driver gnome-keyring fonts-nanum libgl1-mesa-dri imagemagick libsecret-tools python3-gi gir1.2-gtk-3.0 xcompmgr"
 )
 
 groups=("$@")

@@ -20,6 +20,7 @@ endif()
 
 ulvo_unit_test(unit_shell ulvo_shell_policy
   unit/shell/menu_model_test.cpp
+  unit/shell/page_operations_test.cpp
   unit/shell/page_policy_test.cpp
 )
 
@@ -27,7 +28,7 @@ ulvo_unit_test(unit_shell ulvo_shell_policy
 # Debian's Python: the tray test talks D-Bus through python3-gi.
 find_program(ULVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gui)
-foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray)
+foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray Rendering)
   string(TOLOWER ${group} name)
   add_test(NAME gui_${name}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh

@@ -27,14 +27,19 @@ inline const Json* find_argument(const Json& args, std::string_view key) {
 }
 
 template <class T>
+inline constexpr bool is_optional_argument = false;
+template <class T>
+inline constexpr bool is_optional_argument<std::optional<T>> = true;
+
+template <class T>
 Result<T> decode_argument(const Json& args, std::string_view command, std::string_view key) {
     const Json* value = find_argument(args, key);
-    if constexpr (std::is_same_v<T, std::optional<std::int32_t>>) {
+    if constexpr (is_optional_argument<T>) {
         // Absence, null and arguments that are no object all mean "none" here.
-        if (value == nullptr || value->is_null()) return std::optional<std::int32_t>{};
-        auto number = workspace::read_value<std::int32_t>(*value);
-        if (!number) return Error{argument_error(command, key, number.error())};
-        return std::optional<std::int32_t>{*number};
+        if (value == nullptr || value->is_null()) return T{};
+        auto decoded = workspace::read_value<typename T::value_type>(*value);
+        if (!decoded) return Error{argument_error(command, key, decoded.error())};
+        return T{std::move(*decoded)};
     } else {
         if (value == nullptr)
             return Error{argument_error(command, key, fill("command {} missing required key {}", command, key))};

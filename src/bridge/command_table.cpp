@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "runner/agents.hpp"
+#include "runner/amazon_q.hpp"
 #include "runner/cli_bridge.hpp"
 #include "runner/dev_tools.hpp"
 #include "runner/engine_runs.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/app_identity.hpp"
+#include "common/user_places.hpp"
 
 namespace ulvo::invoke {
 
@@ -48,6 +48,6 @@ Result<void> MemoryCredentials::remove(std::string_view account) {
     return {};
 }
 
-std::optional<std::filesystem::path> InvokeApp::config_dir() const { return platform_config_dir(); }
+std::optional<std::filesystem::path> InvokeApp::config_dir() const { return ulvo::config_dir(UserEnvironment::from_process()); }
 
 } // namespace ulvo::invoke

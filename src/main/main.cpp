@@ -7,6 +7,7 @@
 #include "shell/desktop_app.hpp"
 
 int main(int argc, char** argv) {
-    auto app = std::make_shared<ulvo::shell::DesktopApp>();
+    // HOME and the places derived from it are taken once, here.
+    auto app = std::make_shared<ulvo::shell::DesktopApp>(ulvo::UserEnvironment::from_process());
     return ulvo::shell::run_application(argc, argv, std::move(app), ulvo::bridge::dispatch_command);
 }

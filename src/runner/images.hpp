@@ -1,4 +1,4 @@
-// The platform's image generator and its Amazon Q adapter.
+// The platform's image generator.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,5 @@ Result<Json> generate_image(std::string prompt, std::string model, std::string q
                             std::string style, std::string size);
 Result<std::vector<workspace::GeneratedImage>> get_image_history(std::optional<std::int32_t> limit);
 Result<void> delete_image(std::string imageId);
-Result<std::string> amazon_q_query(std::string question);
 
 } // namespace ulvo::runner

@@ -8,7 +8,7 @@
 
 #include "common/files.hpp"
 #include "common/text_format.hpp"
-#include "common/utf8.hpp"
+#include "common/user_places.hpp"
 
 #ifndef ULVO_APP_SOURCE_DIR
 #error "ULVO_APP_SOURCE_DIR must name the application's source directory inside the platform tree"
@@ -31,11 +31,7 @@ Result<fs::path> build_time_platform_root() { return platform_root_of(app_source
 
 fs::path entry_script(const fs::path& root) { return root / "src" / "cli" / "main.py"; }
 
-std::string platform_root() {
-    const char* home = std::getenv("HOME");
-    const std::string_view text = home != nullptr && is_valid_utf8(home) ? home : "";
-    return fill("{}/Documents/ULVO/Vexil/ulvo-platform", text);
-}
+std::string platform_root() { return ulvo::platform_root(UserEnvironment::from_process()); }
 
 fs::path working_parent_dir() {
     std::error_code ec;

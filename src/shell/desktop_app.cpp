@@ -1,13 +1,21 @@
-// Start-up in the product's order: menu bar, tray, handlers, window, setup step, loop.
+// Start-up in the product's order: menu bar, handlers, window, setup step, loop. What the first
+// paint does not need (the window icon, the tray icon file and the tray) is prepared on a
+// thread of its own and put in place from the main loop.
 #include "shell/desktop_app.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
+#include "assets/app_tables.hpp"
 #include "common/app_identity.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/menu_bar.hpp"
+#include "shell/shortcut.hpp"
+#include "shell/tray.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -26,13 +34,56 @@ bool env_flag(const char* name) {
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
-} // namespace
-
-std::optional<std::filesystem::path> DesktopApp::config_dir() const {
-    return platform_config_dir();
+std::filesystem::path user_dir(const char* base) {
+    return std::filesystem::path(base) / k_bundle_identifier;
 }
 
-int run_application(int argc, char** argv, std::shared_ptr<AppHandle> app,
+ViewPlaces view_places() {
+    ViewPlaces places;
+    places.data_dir = user_dir(g_get_user_data_dir());
+    places.cache_dir = user_dir(g_get_user_cache_dir());
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    places.download_dir = downloads != nullptr
+                              ? std::filesystem::path(downloads)
+                              : std::filesystem::path(g_get_home_dir()) / "Downloads";
+    return places;
+}
+
+GRef<GdkPixbuf> decode_logo() {
+    const assets::EmbeddedFile* logo = assets::web_files.find("/logo.png");
+    if (logo == nullptr) return {};
+    auto bytes = assets::decompress(*logo);
+    if (!bytes) return {};
+    auto loader = GRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+    const bool written =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes->data()),
+                                bytes->size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
+    return written ? GRef<GdkPixbuf>::share(gdk_pixbuf_loader_get_pixbuf(loader.get()))
+                   : GRef<GdkPixbuf>();
+}
+
+// Decoding the icon and writing the tray's icon file happen off the main thread; the window
+// icon and the tray are put in place on it afterwards. A tray that cannot be made is fatal.
+void prepare_icons_and_tray(std::shared_ptr<MainWindow> window, std::filesystem::path cache_dir) {
+    std::thread([window = std::move(window), cache_dir = std::move(cache_dir)]() mutable {
+        GRef<GdkPixbuf> icon = decode_logo();
+        std::optional<std::filesystem::path> icon_dir = write_tray_icon(cache_dir);
+        run_on_main([window, icon, icon_dir] {
+            if (icon) window->set_icon(icon.get());
+            auto tray = build_tray(
+                [window](std::string_view id) { handle_tray_event(id, *window); }, icon_dir);
+            if (!tray) fatal(tray.error());
+        });
+    }).detach();
+}
+
+} // namespace
+
+DesktopApp::DesktopApp(UserEnvironment environment)
+    : m_environment(std::move(environment)), m_config_dir(ulvo::config_dir(m_environment)) {}
+
+int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
                     CommandHandler commands) {
     mark_main_thread();
     if (!gtk_init_check(&argc, &argv)) {
@@ -46,7 +97,7 @@ int run_application(int argc, char** argv, std::shared_ptr<AppHandle> app,
     options.trace = env_flag("ULVO_TRACE");
     options.page_console = env_flag("ULVO_PAGE_CONSOLE");
 
-    // The handlers reach the window through this slot: menu bar and tray exist before it.
+    // The menu handlers reach the window through this slot: the menu bar exists before it.
     auto window_slot = std::make_shared<std::shared_ptr<MainWindow>>();
     GtkAccelGroup* accelerators = gtk_accel_group_new();
     GtkWidget* menu_bar =
@@ -57,19 +108,17 @@ int run_application(int argc, char** argv, std::shared_ptr<AppHandle> app,
                                           if (*window_slot)
                                               perform_native_action(action, **window_slot);
                                       }});
-    if (auto tray = build_tray([window_slot](std::string_view id) {
-            if (*window_slot) handle_tray_event(id, **window_slot);
-        });
-        !tray) {
-        fatal(tray.error());
-    }
 
-    auto window = MainWindow::create(menu_bar, accelerators, options);
+    const ViewPlaces places = view_places();
+    auto window = MainWindow::create(menu_bar, accelerators, options, places);
     g_object_unref(accelerators); // the window holds it
     *window_slot = window;
-    install_page_bridge(window, std::move(app), std::move(commands), options.trace);
+    std::optional<std::filesystem::path> home = absolute_home(app->environment());
+    install_page_bridge(window, std::move(app), std::move(commands), std::move(home),
+                        options.trace);
     window->load_start_page();
     window->show();
+    prepare_icons_and_tray(window, places.cache_dir);
 
     if (auto shortcut = register_global_shortcut(window); !shortcut) {
         fatal("전역 단축키 등록 실패: " + shortcut.error());

@@ -1,9 +1,12 @@
 // The application on the desktop: its AppHandle and its start-up and main loop.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "common/ports.hpp"
+#include "common/user_places.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/page_bridge.hpp"
 #include "shell/secret_credentials.hpp"
@@ -12,12 +15,18 @@ namespace ulvo::shell {
 
 class DesktopApp final : public AppHandle {
   public:
+    // Main thread only, once at start: HOME and the places derived from it are taken here.
+    explicit DesktopApp(UserEnvironment environment);
+
     // Any thread.
-    std::optional<std::filesystem::path> config_dir() const override;
+    std::optional<std::filesystem::path> config_dir() const override { return m_config_dir; }
     Dialogs& dialogs() override { return m_dialogs; }
     Credentials& credentials() override { return m_credentials; }
+    const UserEnvironment& environment() const { return m_environment; }
 
   private:
+    UserEnvironment m_environment;
+    std::optional<std::filesystem::path> m_config_dir;
     GtkDialogs m_dialogs;
     SecretCredentials m_credentials;
 };
@@ -26,6 +35,7 @@ class DesktopApp final : public AppHandle {
 // tray, window "main" with the embedded page, command handler, global shortcut) and runs the
 // loop. Returns only when the loop ends, with the exit status; start-up failures end the
 // process with a fatal message instead. `--automation` lets WebKit's WebDriver drive the view.
-int run_application(int argc, char** argv, std::shared_ptr<AppHandle> app, CommandHandler commands);
+int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
+                    CommandHandler commands);
 
 } // namespace ulvo::shell

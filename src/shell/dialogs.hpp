@@ -9,29 +9,17 @@
 #include <vector>
 
 #include "common/ports.hpp"
+#include "shell/page_host.hpp"
 
 namespace ulvo::shell {
-
-struct ChooserSpec {
-    FileDialogRequest::Kind kind = FileDialogRequest::Kind::open_file;
-    std::string title;
-    std::string suggested_name; // save: preset file name
-    std::string start_folder;   // save: preset folder, when the page gave one
-    bool multiple = false;
-};
 
 // Main thread only. Shows the chooser without blocking the loop; `done` runs on the main thread
 // with the chosen paths (as UTF-8, invalid bytes replaced), empty when the user cancelled.
 void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
                        std::function<void(std::vector<std::string>)> done);
 
-enum class MessageKind { message, ask, confirm };
-
-// Main thread only. `level` is the page's kind ("info", "warning", "error"); `done` runs on the
-// main thread with true for Yes/OK.
-void show_message_box(GtkWindow* parent, MessageKind kind, const std::string& title,
-                      const std::string& text, const std::string& level,
-                      std::function<void(bool)> done);
+// Main thread only. `done` runs on the main thread with true for Yes/OK.
+void show_message_box(GtkWindow* parent, const MessageSpec& spec, std::function<void(bool)> done);
 
 // The Dialogs port: the command's worker waits while the chooser runs on the main thread, so
 // other commands keep running.

@@ -5,11 +5,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "common/ports.hpp"
+#include "shell/event_hub.hpp"
 #include "shell/glib_handles.hpp"
 
 namespace ulvo::shell {
@@ -20,13 +21,21 @@ struct WindowOptions {
     bool page_console = false; // the page's console on standard output
 };
 
-class MainWindow final : public Window, public std::enable_shared_from_this<MainWindow> {
+// Where the view keeps its data and puts downloads; decided once at start.
+struct ViewPlaces {
+    std::filesystem::path data_dir;     // local storage
+    std::filesystem::path cache_dir;    // caches
+    std::filesystem::path download_dir; // downloads
+};
+
+class MainWindow final : public Window {
   public:
     // Main thread only. Builds the web context (scheme "app" serving the embedded files,
     // downloads, automation), the view with the injected event hub, and the window around
     // `menu_bar`; nothing is shown or loaded yet.
     static std::shared_ptr<MainWindow> create(GtkWidget* menu_bar, GtkAccelGroup* accelerators,
-                                              const WindowOptions& options);
+                                              const WindowOptions& options,
+                                              const ViewPlaces& places);
 
     // Any thread. Events queued during one main-loop turn reach the page in one evaluation,
     // in the order they were emitted.
@@ -36,6 +45,7 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
     // Main thread only.
     void load_start_page();
     void show();
+    void set_icon(GdkPixbuf* icon);
     GtkWindow* gtk_window() const { return GTK_WINDOW(m_window); }
     WebKitWebView* view() const { return m_view; }
     WebKitUserContentManager* content_manager() const { return m_content.get(); }
@@ -47,18 +57,13 @@ class MainWindow final : public Window, public std::enable_shared_from_this<Main
 
   private:
     MainWindow() = default;
-    void flush_events(); // Main thread only.
 
     GtkWidget* m_window = nullptr; // owned by GTK's toplevel list until the process ends
     WebKitWebView* m_view = nullptr;
     GRef<WebKitWebContext> m_context;
     GRef<WebKitUserContentManager> m_content;
+    std::shared_ptr<EventHub> m_events;
     WindowOptions m_options;
-    std::string m_deliver_prefix;
-    std::string m_deliver_suffix;
-
-    std::mutex m_events_mutex;
-    std::string m_events; // queued "[name,payload]" pairs joined by commas
 };
 
 // Main thread only. Quits the main loop; the process then ends with `status`.

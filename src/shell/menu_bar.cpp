@@ -1,18 +1,8 @@
-// Menu bar, tray and global shortcut on GTK, libayatana-appindicator and keybinder.
+// The menu bar on GTK: items from the menu tables, accelerators, and what the items do.
 #include "shell/menu_bar.hpp"
 
-#include <keybinder.h>
-#include <libayatana-appindicator/app-indicator.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-
-#include "assets/app_tables.hpp"
-#include "common/app_identity.hpp"
-#include "common/text_format.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -44,31 +34,6 @@ void add_accelerator(GtkWidget* item, GtkAccelGroup* group, std::string_view tex
 bool window_state_has(GtkWindow* window, GdkWindowState flag) {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
     return surface != nullptr && (gdk_window_get_state(surface) & flag) != 0;
-}
-
-// The tray icon is a file the StatusNotifier host reads: the embedded logo, written once to the
-// user's cache.
-std::string tray_icon_directory() {
-    const auto dir = std::filesystem::path(g_get_user_cache_dir()) / k_bundle_identifier / "icons";
-    const auto file = dir / "ulvo-vexil.png";
-    const assets::EmbeddedFile* logo = assets::web_files.find("/logo.png");
-    std::error_code ec;
-    if (logo == nullptr) return {};
-    if (std::filesystem::file_size(file, ec) == logo->size && !ec) return dir.string();
-    auto bytes = assets::decompress(*logo);
-    std::filesystem::create_directories(dir, ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!bytes || !out) return {};
-    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    return out ? dir.string() : std::string();
-}
-
-void toggle_main_window(const char*, void* data) {
-    auto& window = *static_cast<std::shared_ptr<MainWindow>*>(data);
-    if (window->visible())
-        window->hide();
-    else
-        window->show_and_focus(keybinder_get_current_event_time());
 }
 
 } // namespace
@@ -146,55 +111,6 @@ void perform_native_action(NativeAction action, MainWindow& window) {
             gtk_window_maximize(gtk_window);
         return;
     }
-}
-
-Result<void> build_tray(std::function<void(std::string_view item_id)> on_item) {
-    auto shared = std::make_shared<std::function<void(std::string_view)>>(std::move(on_item));
-    GtkWidget* menu = gtk_menu_new();
-    for (const TrayItem& entry : tray_model()) {
-        const std::string label(entry.title);
-        GtkWidget* item = gtk_menu_item_new_with_label(label.c_str());
-        connect_activate(item, [shared, id = std::string(entry.id)] { (*shared)(id); });
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    }
-    gtk_widget_show_all(menu);
-    const std::string id(k_bundle_identifier);
-    const std::string icon_dir = tray_icon_directory();
-    // Kept for the life of the process, like the tray itself.
-    AppIndicator* indicator =
-        icon_dir.empty() ? app_indicator_new(id.c_str(), "application-x-executable",
-                                             APP_INDICATOR_CATEGORY_APPLICATION_STATUS)
-                         : app_indicator_new_with_path(id.c_str(), "ulvo-vexil",
-                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                       icon_dir.c_str());
-    if (indicator == nullptr) return Error{"the tray icon could not be created"};
-    const std::string title(k_product_name);
-    app_indicator_set_title(indicator, title.c_str());
-    app_indicator_set_menu(indicator, GTK_MENU(menu));
-    app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
-    return {};
-}
-
-void handle_tray_event(std::string_view item_id, MainWindow& window) {
-    if (item_id == "quit") {
-        // At once, nothing saved, whatever commands are still running.
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
-    if (item_id == "show") window.show_and_focus(gtk_get_current_event_time());
-}
-
-Result<void> register_global_shortcut(std::shared_ptr<MainWindow> window) {
-    keybinder_init();
-    // Cooked accelerators never match Ctrl+Shift+K: the shifted keyval differs.
-    keybinder_set_use_cooked_accelerators(FALSE);
-    // Held for the life of the process: the shortcut is never unregistered.
-    auto* held = new std::shared_ptr<MainWindow>(std::move(window));
-    if (!keybinder_bind("<Ctrl><Shift>K", toggle_main_window, held)) {
-        delete held;
-        return Error{"Ctrl+Shift+K could not be grabbed (another application may hold it)"};
-    }
-    return {};
 }
 
 } // namespace ulvo::shell

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "bridge/command_call.hpp"
 #include "shell/main_window.hpp"
@@ -13,9 +14,9 @@ using CommandHandler = std::function<void(bridge::CommandCall)>;
 
 // Main thread only. Registers the handler on the window's view. Every request gets exactly one
 // reply, the JSON text {"ok": VALUE} or {"err": "TEXT"}: "invoke" requests go to `commands`,
-// "shell" requests to the page facilities (events, dialogs, shell open, scoped files,
-// credentials, information; HTTP is always refused).
+// "shell" requests to the page operations table. `home` is the root of the page's file scope.
 void install_page_bridge(const std::shared_ptr<MainWindow>& window, std::shared_ptr<AppHandle> app,
-                         CommandHandler commands, bool trace);
+                         CommandHandler commands, std::optional<std::filesystem::path> home,
+                         bool trace);
 
 } // namespace ulvo::shell

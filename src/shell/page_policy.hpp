@@ -1,5 +1,5 @@
 // What the page may ask of the desktop beyond commands, decided without GTK: the shell-open
-// rule, the file-access scope and its operations, download names, and the reply envelope.
+// rule, the file-access scope, and the reply envelope.
 #pragma once
 
 #include <filesystem>
@@ -30,22 +30,6 @@ class FileScope {
   private:
     std::optional<std::filesystem::path> m_home;
 };
-
-// Any thread. Runs one "fs.*" operation on a confined scope; `op` is the part after "fs.".
-// Blocking: call it off the main thread.
-Result<Json> run_file_operation(const FileScope& scope, std::string_view op, const Json& args);
-
-// Any thread. Where a download with this suggested name goes in `directory`: the suggested
-// name's last path component (never a path), "download" when nothing usable is left, and
-// " (1)", " (2)", ... before the extension while a file of that name exists.
-std::filesystem::path download_target(const std::filesystem::path& directory,
-                                      std::string_view suggested);
-
-// Any thread. Like download_target, but the name is taken at once by creating an empty file
-// there, so downloads deciding at the same time never choose the same name. The error is the
-// system's text.
-Result<std::filesystem::path> reserve_download_target(const std::filesystem::path& directory,
-                                                      std::string_view suggested);
 
 // Any thread. The JSON text of one answer, as the page's transport reads it:
 // {"ok": VALUE} or {"err": "TEXT"}.

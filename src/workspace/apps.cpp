@@ -86,6 +86,7 @@ Result<InstalledApp> install_app(std::string appId, [[maybe_unused]] Json config
     const std::string installed_at = fill("2024-01-{}{}T12:00:00", day < 10 ? "0" : "", day);
     InstalledApp app{appId, entry->name, entry->desc, entry->category, "1.0.0", installed_at, true};
     list.push_back(app);
+    ensure_directory(path.parent_path());
     if (auto written = write_file_atomic(path, to_pretty_text(list)); !written)
         return Error{std::move(written).error()};
     return app;

@@ -8,7 +8,7 @@
 
 #include "common/files.hpp"
 #include "common/text_format.hpp"
-#include "common/utf8.hpp"
+#include "common/user_places.hpp"
 #include "workspace/store_file.hpp"
 
 namespace ulvo::workspace {
@@ -42,6 +42,7 @@ Result<Record> add_to_store(std::string_view file_name, Make make) {
     }
     Record record = make(list.size() + 1);
     list.push_back(record);
+    ensure_directory(path.parent_path());
     if (auto written = write_file_atomic(path, to_pretty_text(list)); !written)
         return Error{std::move(written).error()};
     return record;
@@ -50,13 +51,7 @@ Result<Record> add_to_store(std::string_view file_name, Make make) {
 } // namespace
 
 std::filesystem::path get_ecosystem_path(std::string_view file_name) {
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path base = home != nullptr && is_valid_utf8(home)
-                                           ? std::filesystem::path(home)
-                                           : std::filesystem::path(".");
-    const std::filesystem::path dir = base / ".ulvo" / "ecosystem";
-    ensure_directory(dir);
-    return dir / file_name;
+    return ecosystem_dir(UserEnvironment::from_process()) / file_name;
 }
 
 Result<std::vector<Project>> get_projects() {

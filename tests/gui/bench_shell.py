@@ -1,8 +1,12 @@
 """Figures of the desktop shell (prints them; asserts nothing about time):
-start to first paint, memory (PSS) of the process tree after load, page-to-native round trips
-of get_security_info, and native events per second reaching a page listener.
+start to first paint and memory (PSS) of the process tree after load, side by side with the bare
+GTK + WebKitGTK window (build/tests/bench/bench_minimal_window, with WebKit's defaults and without
+accelerated compositing), starts interleaved so that the machine's load falls on all alike; then
+page-to-native round trips of get_security_info, and native events per second reaching a page
+listener. Everything runs with the environment the session gives, as a user's would.
 
-    tests/gui/run-in-session.sh /usr/bin/python3 tests/gui/bench_shell.py build/src/main/ulvo-vexil
+    tests/gui/run-in-session.sh /usr/bin/python3 tests/gui/bench_shell.py \
+        build/src/main/ulvo-vexil build/tests/bench/bench_minimal_window
 """
 
 import os
@@ -49,10 +53,10 @@ def pss_mib(root):
     return total / 1024
 
 
-def start_once():
+def start_once(command):
     env = dict(os.environ, ULVO_TRACE="1")
     started = time.monotonic_ns()
-    app = subprocess.Popen([h.APP], env=env, stderr=subprocess.PIPE, text=True)
+    app = subprocess.Popen(command, env=env, stderr=subprocess.PIPE, text=True)
     try:
         for line in app.stderr:
             if line.startswith("[TRACE] first-paint "):
@@ -72,12 +76,32 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
+def compare_starts(minimal):
+    programs = {"ulvo-vexil": [h.APP]}
+    if minimal:
+        programs["minimal window"] = [minimal]
+        programs["minimal window, no acceleration"] = [minimal, "--no-acceleration"]
+    figures = {name: [] for name in programs}
+    for _ in range(STARTS):
+        for name, command in programs.items():
+            figures[name].append(start_once(command))
+    medians = {}
+    for name, runs in figures.items():
+        starts, memory = zip(*runs)
+        medians[name] = (statistics.median(starts), statistics.median(memory))
+        print(f"{name}: start to first paint median {medians[name][0]:.3f} s "
+              f"(min {min(starts):.3f}, max {max(starts):.3f}, {STARTS} runs); "
+              f"memory after load (PSS, process tree) median {medians[name][1]:.1f} MiB")
+    app = medians["ulvo-vexil"]
+    for name in list(programs)[1:]:
+        floor = medians[name]
+        print(f"ulvo-vexil / {name}: start {app[0] / floor[0]:.2f}x, memory {app[1] / floor[1]:.2f}x")
+
+
 def main():
     h.APP = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else h.APP
-    starts, memory = zip(*(start_once() for _ in range(STARTS)))
-    print(f"start to first paint: median {statistics.median(starts):.3f} s "
-          f"(min {min(starts):.3f}, max {max(starts):.3f}, {STARTS} runs)")
-    print(f"memory after load (PSS, process tree): median {statistics.median(memory):.1f} MiB")
+    minimal = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+    compare_starts(minimal)
     print(f"executable: {os.path.getsize(h.APP) / 1024:.0f} KiB")
 
     os.environ["ULVO_TRACE"] = "1"

@@ -274,7 +274,8 @@ class Bridge(WebDriverCase):
         self.assertEqual(keyring_lookup("auth_token"), "")
         self.assertEqual(self.page.shell("credential.delete", {"account": "auth_token"}), {"ok": None})
         self.assertEqual(self.page.shell("credential.set", {"account": "auth_token"}),
-                         {"err": "credential.set needs a secret text"})
+                         {"err": "invalid args `secret` for command `credential.set`: "
+                                 "command credential.set missing required key secret"})
 
     def test_downloads_keep_the_base_name_and_never_overwrite(self):
         downloads = os.path.join(HOME, "Downloads")
@@ -457,6 +458,73 @@ class Dialogs(WebDriverCase):
                                 "args": {"message": "계속할까요?", "title": "확인 요청", "kind": "warning"}})
         self.answer_dialog("확인 요청", "Escape")
         self.assertEqual(self.page.result("ask"), {"ok": False})
+
+
+class Rendering(unittest.TestCase):
+    """What a user sees with the environment they have: no area stays stale after a menu closes,
+    on a desktop with and without a compositing manager, and the first frames already show the
+    page's dark background instead of a light window."""
+
+    # The page's background is #0a0a0c; the light theme shows about (246, 245, 244).
+    DARK = 60
+
+    def shots_dir(self):
+        return os.environ.get("ULVO_GUI_SHOTS", os.environ.get("ULVO_GUI_SESSION", HOME))
+
+    def test_no_stale_area_after_a_menu_closes(self):
+        for desktop in ("bare X11", "compositing manager"):
+            with self.subTest(desktop=desktop):
+                compositor = None
+                if desktop == "compositing manager":
+                    compositor = subprocess.Popen(["xcompmgr"], stderr=subprocess.DEVNULL)
+                    h.wait_for(h.screen_composited, what="the compositing manager")
+                try:
+                    self.menu_closes_cleanly(desktop.replace(" ", "-"))
+                finally:
+                    if compositor is not None:
+                        compositor.terminate()
+                        compositor.wait(timeout=20)
+                        h.wait_for(lambda: not h.screen_composited(), what="the compositing manager to end")
+
+    def menu_closes_cleanly(self, name):
+        driver = h.WebDriver()
+        try:
+            window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+            driver.execute("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));")
+            # Only the page is compared: the menu bar itself shows which item was last used.
+            page_top = h.window_geometry(window)[3] - driver.execute("return window.innerHeight;")
+            h.focus_window(window)
+            before = h.settled_shot(window)
+            h.keys("F10")  # opens the first submenu over the page
+            opened = h.wait_for(lambda: (lambda shot: shot if shot.differing(before, page_top) > 1000 else None)(
+                h.Shot(window)), what="the menu over the page")
+            h.keys("Escape", "Escape")
+            after = h.settled_shot(window)
+            stale = after.differing(before, page_top)
+            if stale:
+                for label, shot in (("before", before), ("open", opened), ("after", after)):
+                    shot.save(os.path.join(self.shots_dir(), f"menu-{name}-{label}.png"))
+            # A caret blinking in a field may differ; a stale area is thousands of pixels.
+            self.assertLess(stale, 100, f"{stale} pixels of the page stayed as the menu left them")
+        finally:
+            driver.close()
+
+    def test_first_frames_show_the_page_background(self):
+        app = subprocess.Popen([h.APP])
+        try:
+            window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], interval=0.005,
+                                timeout=90, what="the main window")
+            frames = [h.Shot(window) for _ in range(12)]
+        finally:
+            app.terminate()
+            app.wait(timeout=20)
+        for number, frame in enumerate(frames):
+            # Below the menu bar, at the edges, where the page shows only its background.
+            points = [(4, 60), (4, frame.height - 4), (frame.width - 4, frame.height // 2),
+                      (frame.width // 2, frame.height - 4)]
+            for x, y in points:
+                with self.subTest(frame=number, x=x, y=y):
+                    self.assertLess(max(frame.pixel(x, y)), self.DARK, f"frame {number} at ({x}, {y})")
 
 
 class ShortcutAndTray(unittest.TestCase):

@@ -181,3 +181,57 @@ class Child:
         if self.process.poll() is None:
             self.process.terminate()
         self.process.wait(timeout=20)
+
+
+def window_geometry(window):
+    """(x, y, width, height) of the window on the screen."""
+    done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+                          timeout=30, check=True)
+    values = dict(line.split("=", 1) for line in done.stdout.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+class Shot:
+    """The window's area of the screen as a user sees it (menus and popups above it included)."""
+
+    def __init__(self, window):
+        x, y, self.width, self.height = window_geometry(window)
+        self.rgb = subprocess.run(["import", "-window", "root", "-crop", f"{self.width}x{self.height}+{x}+{y}",
+                                   "-depth", "8", "rgb:-"], capture_output=True, timeout=30, check=True).stdout
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.rgb[at:at + 3])
+
+    def differing(self, other, top=0):
+        """How many pixels from row `top` down differ from `other`'s."""
+        start = 3 * top * self.width
+        a, b = memoryview(self.rgb)[start:], memoryview(other.rgb)[start:]
+        if len(a) != len(b):
+            return max(len(a), len(b)) // 3
+        return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+    def save(self, path):
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-", path],
+                       input=self.rgb, check=True, timeout=30)
+
+
+def settled_shot(window, timeout=20.0):
+    """A shot once the screen has stopped changing (two shots in a row alike)."""
+    last = [Shot(window)]
+
+    def settled():
+        shot = Shot(window)
+        same = shot.rgb == last[0].rgb
+        last[0] = shot
+        return shot if same else None
+
+    return wait_for(settled, timeout=timeout, interval=0.1, what="the screen to settle")
+
+
+def screen_composited():
+    """Whether the X screen has a compositing manager, as GTK applications see it."""
+    done = subprocess.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('Gdk', '3.0'); "
+                           "from gi.repository import Gdk; print(Gdk.Screen.get_default().is_composited())"],
+                          capture_output=True, text=True, timeout=30)
+    return done.stdout.strip() == "True"

@@ -37,8 +37,6 @@ until gdbus call --session --dest org.freedesktop.DBus --object-path /org/freede
   sleep 0.05
 done
 
-# Without compositing the first paint comes sooner and the web process uses less memory.
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
 # No accessibility bus: its daemons would only add noise and processes to the session.
 export NO_AT_BRIDGE=1
 status=0

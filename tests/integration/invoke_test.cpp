@@ -59,13 +59,14 @@ protected:
     }
 };
 
-TEST_F(Invoke, LoadsDefaultsAndCreatesTheConfigurationDirectory) {
+TEST_F(Invoke, LoadsDefaultsAndCreatesNothing) {
     const InvokeRun r = run({"load_config"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_EQ(r.lines[0]["ok"]["modelType"], "ULVO-Brenvik");
     EXPECT_EQ(r.lines[0]["ok"]["temperature"].dump(), "0.7");
-    EXPECT_TRUE(fs::is_directory(home / ".config" / "com.ulvo.vexil"));
+    // Folders are made by whoever writes into them, never by a read.
+    EXPECT_FALSE(fs::exists(home / ".config" / "com.ulvo.vexil"));
 }
 
 TEST_F(Invoke, SettingsSurviveBetweenProcessesAndFollowXdgConfigHome) {

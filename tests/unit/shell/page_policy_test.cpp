@@ -1,9 +1,12 @@
-// The page facilities decided without GTK: URL rule, file scope and operations, download names.
+// The page facilities decided without GTK: URL rule, file scope and the fs.* operations through
+// the operations table, download names, the reply envelope.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "shell/download_names.hpp"
 #include "shell/page_policy.hpp"
+#include "support/fake_page_host.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ulvo::shell {
@@ -50,7 +53,13 @@ class FileAccess : public testing::Test {
         std::ofstream(dir / "outside" / "secret.txt") << "outside";
         std::ofstream(scope_root / "ecosystem" / "a.txt") << "inside";
     }
-    Result<Json> run(std::string_view op, Json args) { return run_file_operation(scope, op, args); }
+    // One fs.* operation as the page asks for it.
+    Result<Json> run(std::string_view op, const Json& args) {
+        test::FakePageHost host(home);
+        const Json reply = Json::parse(host.operation("fs." + std::string(op), args));
+        if (reply.contains("err")) return Error{reply["err"].get<std::string>()};
+        return reply["ok"];
+    }
     std::string in(const std::string& relative) const { return (scope_root / relative).string(); }
 };
 

@@ -30,14 +30,16 @@ protected:
     std::string file_text() { return read_text_file(config_dir / "ulvo_config.json").value_or("<missing>"); }
 };
 
-TEST_F(SettingsFile, NoFileGivesDefaultsAndCreatesOnlyTheDirectory) {
+TEST_F(SettingsFile, NoFileGivesDefaultsAndCreatesNothingUntilSaved) {
     const UlvoConfig config = load_config(app);
     EXPECT_TRUE(operator_eq(config, UlvoConfig::defaults()));
     EXPECT_EQ(config.modelType, "ULVO-Brenvik");
     EXPECT_EQ(config.temperature, 0.7);
     EXPECT_EQ(config.terminalShell, "zsh");
-    EXPECT_TRUE(fs::is_directory(config_dir));
-    EXPECT_FALSE(fs::exists(config_dir / "ulvo_config.json"));
+    EXPECT_FALSE(fs::exists(config_dir));
+    // The first save makes the folder, private to the user.
+    ASSERT_TRUE(save_config(app, config));
+    EXPECT_TRUE(fs::is_regular_file(config_dir / "ulvo_config.json"));
     struct stat st {};
     ::stat(config_dir.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(Stores, MissingFilesAnswerBuiltInListsAndCreateOnlyTheDirectory) {
+TEST_F(Stores, MissingFilesAnswerBuiltInListsAndCreateNothing) {
     ASSERT_FALSE(fs::exists(home / ".ulvo"));
 
     const auto projects = get_projects();
@@ -65,8 +65,7 @@ TEST_F(Stores, MissingFilesAnswerBuiltInListsAndCreateOnlyTheDirectory) {
     ASSERT_TRUE(connectors) << connectors.error();
     EXPECT_TRUE(connectors->empty());
 
-    EXPECT_TRUE(fs::is_directory(ecosystem));
-    EXPECT_TRUE(fs::is_empty(ecosystem));
+    EXPECT_FALSE(fs::exists(home / ".ulvo"));
 }
 
 TEST_F(Stores, FirstAddReplacesTheBuiltInList) {

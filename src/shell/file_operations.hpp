@@ -1,0 +1,29 @@
+// The page's file access (fs.* operations): every path is confined to the file scope first.
+// Blocking: the table runs them on a worker.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/json.hpp"
+#include "common/result.hpp"
+#include "shell/page_host.hpp"
+
+namespace ulvo::shell::files {
+
+// Any thread, each of them.
+Result<bool> exists(PageHost& host, std::string path);
+// The bytes as a list of numbers 0..255.
+Result<Json> read_file(PageHost& host, std::string path);
+Result<std::string> read_text_file(PageHost& host, std::string path);
+// `contents`: a text (written as UTF-8) or a list of byte values; replaced atomically.
+Result<void> write_file(PageHost& host, std::string path, Json contents);
+// [{name, path, isDir[, children]}], sorted by name; links are listed, never descended into.
+Result<Json> read_dir(PageHost& host, std::string path, std::optional<bool> recursive);
+Result<void> create_dir(PageHost& host, std::string path, std::optional<bool> recursive);
+Result<void> remove_dir(PageHost& host, std::string path, std::optional<bool> recursive);
+Result<void> remove_file(PageHost& host, std::string path);
+Result<void> copy_file(PageHost& host, std::string path, std::string destination);
+Result<void> rename(PageHost& host, std::string path, std::string new_path);
+
+} // namespace ulvo::shell::files
