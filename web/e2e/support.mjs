@@ -28,7 +28,7 @@ export const CHROMIUM_FLAGS = [
 
 // Starts the stand-in on a free port and waits for its "listening on URL" line.
 function startBackend() {
-  const child = spawn(process.execPath, [BACKEND_SCRIPT, '--port', '0'], {
+  const child = spawn(process.execPath, [BACKEND_SCRIPT, '--port', '0', '--memory'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {
