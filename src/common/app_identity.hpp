@@ -6,10 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "common/version.hpp"
+
 namespace ulvo {
 
 inline constexpr std::string_view k_product_name = "ULVO Vexil";
-inline constexpr std::string_view k_version = "1.4.0";
 inline constexpr std::string_view k_bundle_identifier = "com.ulvo.vexil";
 
 // $XDG_CONFIG_HOME, else $HOME/.config, joined with the bundle identifier; nullopt when
