@@ -107,8 +107,10 @@ class FitsTheWindow(g.WebDriverCase):
 
     def wait_shown(self, css, what):
         h.wait_for(lambda: self.shown(css), what=what)
-        # Views fade in over 0.4 s: measure them where they come to rest.
-        self.driver.execute("await Promise.all(document.getAnimations().map((a) => a.finished));")
+        # Views fade in over 0.4 s: measure them where they come to rest (spinners never do).
+        self.driver.execute("""
+            const ending = document.getAnimations().filter((a) => a.effect?.getComputedTiming().endTime !== Infinity);
+            await Promise.all(ending.map((a) => a.finished));""")
 
     def assert_in_sight(self, view, root):
         self.assertEqual(self.driver.execute("return [innerWidth, innerHeight <= 600];"), [800, True])
