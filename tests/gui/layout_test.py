@@ -142,12 +142,11 @@ class FitsTheWindow(g.WebDriverCase):
         self.assert_in_sight("chat view", ".app")
         self.assertIsNone(self.driver.execute(HINT_CUT), "the chat input's hint is cut")
 
-        for label, root in [("Workspace", '[data-testid="workspace-view"]'), ("에코시스템", ".ecosystem-view")]:
-            self.driver.execute("""
-                [...document.querySelectorAll('.nav-item')].find((b) => b.textContent.includes(arguments[0])).click();
-            """, label)
-            self.wait_shown(root, label)
-            self.assert_in_sight(label, ".app")
+        # The sidebar's navigation: chat, workspace, ecosystem (labels follow the session's language).
+        for index, root in [(1, '[data-testid="workspace-view"]'), (2, ".ecosystem-view")]:
+            self.driver.execute("document.querySelectorAll('.nav-item')[arguments[0]].click();", index)
+            self.wait_shown(root, root)
+            self.assert_in_sight(root, ".app")
 
         self.driver.click(".profile")
         self.wait_shown('[data-testid="settings-window"]', "the settings view")

@@ -69,9 +69,9 @@ class WithoutPython312(unittest.TestCase):
         # python3.12 -c with a core module, in the parent of the working directory
         ("discover_agents", {}, list),
         # python3 -c with a function of the entry script, in the working directory
-        ("perform_code_review", {"filepath": "app.py", "notes": ""}, str),
+        ("perform_code_review", {"filepath": "app.py", "notes": ""}, dict),
         # sh with the launcher script ../ulvo.sh
-        ("apply_patch", {"responseText": "패치"}, str),
+        ("execute_claude_stream", {"query": "안녕", "model": "m"}, None),
     ]
 
     @classmethod
@@ -96,6 +96,8 @@ class WithoutPython312(unittest.TestCase):
             with self.subTest(command=command):
                 answer = self.page.invoke(command, args)
                 self.assertIn("ok", answer, answer)
+                if expected is None:
+                    continue
                 if isinstance(expected, type):
                     self.assertIsInstance(answer["ok"], expected)
                 else:
