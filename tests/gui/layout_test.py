@@ -137,6 +137,18 @@ class FitsTheWindow(g.WebDriverCase):
                          "이미 등록된 이메일입니다")
         self.assert_in_sight("sign-up form with an error", ".auth-gate")
 
+        # An error of several lines makes the card taller than the window: it must scroll.
+        long_error = "가입할 수 없습니다: " + ", ".join(f"{n}번째 항목이 올바르지 않습니다" for n in range(1, 9))
+        rule = {"path": "/api/auth/signup", "status": 422, "body": {"detail": long_error}}
+        request = urllib.request.Request(f"http://127.0.0.1:{g.Backend.PORT}/__control/fail",
+                                         data=json.dumps(rule).encode(),
+                                         headers={"Content-Type": "application/json"})
+        urllib.request.urlopen(request, timeout=10).close()
+        self.fill_sign_up(self.EXISTING)
+        h.wait_for(lambda: self.driver.execute("return document.querySelector('.auth-error')?.textContent;")
+                   == long_error, what="the long sign-up error")
+        self.assert_in_sight("sign-up form with a long error", ".auth-gate")
+
         self.fill_sign_up(self.NEW)
         self.wait_shown(".chat-view", "the chat view")
         self.assert_in_sight("chat view", ".app")
