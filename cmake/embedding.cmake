@@ -21,8 +21,9 @@ function(ulvo_embed_files output symbol)
     VERBATIM)
 endfunction()
 
-# ulvo_web_build(STAMP_VARIABLE OUTDIR): builds web/ into OUTDIR (its own copy, so the web
-# tests rebuilding web/dist never race this build) whenever a web source changes.
+# ulvo_web_build(STAMP_VARIABLE OUTDIR): builds web/ into OUTDIR (its own copy, so a build of
+# web/dist never races this one) whenever a web source or the project's version changes. The
+# target web_dist builds it alone; the page tests use that same build (a CTest fixture).
 function(ulvo_web_build stamp_variable outdir)
   find_program(NPM_EXECUTABLE npm REQUIRED)
   set(web ${PROJECT_SOURCE_DIR}/web)
@@ -31,12 +32,14 @@ function(ulvo_web_build stamp_variable outdir)
   list(FILTER web_sources EXCLUDE REGEX "\\.test\\.jsx?$")
   set(stamp ${outdir}.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/build-web.sh ${outdir}
+    COMMAND ${CMAKE_COMMAND} -E env ULVO_VERSION=${PROJECT_VERSION}
+            bash ${PROJECT_SOURCE_DIR}/cmake/build-web.sh ${outdir}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${web_sources} ${web}/index.html ${web}/vite.config.js ${web}/package.json
             ${web}/package-lock.json ${PROJECT_SOURCE_DIR}/cmake/build-web.sh
     WORKING_DIRECTORY ${web}
     COMMENT "Building the web interface"
     VERBATIM)
+  add_custom_target(web_dist DEPENDS ${stamp})
   set(${stamp_variable} ${stamp} PARENT_SCOPE)
 endfunction()

@@ -3,7 +3,5 @@
 #   scripts/test.sh [ctest arguments...]     e.g. scripts/test.sh -L unit
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh core web gui
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVO_WERROR=ON >/dev/null
-cmake --build build
+scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"

@@ -73,3 +73,14 @@ add_test(NAME gui_workspace
 set_tests_properties(gui_workspace PROPERTIES
   LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
   ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+
+# Each view fits the 800x600 window or scrolls; the run command's launch step on a machine
+# without python3.12. Both use the backend stand-in on the page's fixed port.
+foreach(script IN ITEMS layout run_script)
+  add_test(NAME gui_${script}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+            ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/${script}_test.py)
+  set_tests_properties(gui_${script} PROPERTIES
+    LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
+    ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_NODE=${NODE_EXECUTABLE};ULVO_VERSION=${PROJECT_VERSION}")
+endforeach()

@@ -1,9 +1,16 @@
 // Build of the embedded page (web/dist) and the component test set-up.
+import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 
+// The version shown in the about box: the project's, handed over by the CMake build; a build of
+// the page alone takes package.json's, which a test keeps equal to it.
+const packageVersion = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')).version;
+const version = process.env.ULVO_VERSION || packageVersion;
+
 export default defineConfig({
   plugins: [react()],
+  define: { __APP_VERSION__: JSON.stringify(version) },
   base: '/',
   // The development page source of the desktop shell.
   server: { host: '127.0.0.1', port: 1420, strictPort: true },

@@ -4,10 +4,11 @@
 
 #include <string_view>
 
+#include "common/version.hpp"
+
 namespace ulvo {
 
 inline constexpr std::string_view k_product_name = "ULVO Vexil";
-inline constexpr std::string_view k_version = "1.4.0";
 inline constexpr std::string_view k_bundle_identifier = "com.ulvo.vexil";
 
 } // namespace ulvo

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "common/files.hpp"
+#include "common/text_format.hpp"
 
 extern char** environ;
 
@@ -87,6 +88,16 @@ struct Spawned {
 
 enum class Input { pipe, inherit };
 
+// The user's first question about a child that did not start is which program is missing, so
+// the system's text names it ("python3.12: No such file or directory ..."). A working directory
+// that cannot be entered is the other cause; its text stays the system's alone.
+std::string start_failure_text(const ProcessRequest& request, int error_number) {
+    std::string text = os_error_text(error_number);
+    if (request.working_directory && ::access(request.working_directory->c_str(), X_OK) != 0)
+        return text;
+    return fill("{}: {}", request.program, text);
+}
+
 // The one place children are started; both kinds of run share it.
 Result<Spawned> spawn(const ProcessRequest& request, Input input) {
     if (holds_nul(request)) return Error{std::string(k_nul_in_request_text)};
@@ -128,7 +139,7 @@ Result<Spawned> spawn(const ProcessRequest& request, Input input) {
                                                 &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (spawn_error != 0) return Error{os_error_text(spawn_error)};
+    if (spawn_error != 0) return Error{start_failure_text(request, spawn_error)};
 
     spawned.in = std::move(in.write);
     spawned.out = std::move(out.read);

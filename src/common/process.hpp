@@ -47,8 +47,9 @@ struct CollectedOutput {
 };
 
 // Runs the child to its end, reading both outputs at once so that neither pipe can stall
-// it. The error is the start failure's text (the operating system's description), or the
-// text of a failed wait for the child's exit status.
+// it. The error is the start failure's text (the operating system's description, after the
+// program's name and ": " unless the working directory is what failed), or the text of a
+// failed wait for the child's exit status.
 Result<CollectedOutput> run_collected(const ProcessRequest& request);
 
 // An owned file descriptor.
@@ -109,8 +110,8 @@ class StreamedChild {
     UniqueFd m_err;
 };
 
-// Starts the child; the error is the start failure's text (the operating system's
-// description). `request.input` is not used.
+// Starts the child; the error is the start failure's text, as for run_collected.
+// `request.input` is not used.
 Result<StreamedChild> start_streamed(const ProcessRequest& request);
 
 // What the reading of a streamed child's two outputs does with each read.

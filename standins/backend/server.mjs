@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Loopback HTTP service for accounts, queries, web search, agent detection, generators and statistics.
 import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import * as content from './content.mjs';
@@ -61,9 +63,9 @@ function validationError(loc, msg, type) {
 }
 
 const TYPE_CHECKS = {
-  string: [(v) => typeof v === 'string', 'Input should be a valid string', 'string_type'],
-  integer: [(v) => Number.isInteger(v), 'Input should be a valid integer', 'int_type'],
-  boolean: [(v) => typeof v === 'boolean', 'Input should be a valid boolean', 'bool_type'],
+  string: [(v) => typeof v === 'string', '문자열이어야 합니다', 'string_type'],
+  integer: [(v) => Number.isInteger(v), '정수여야 합니다', 'int_type'],
+  boolean: [(v) => typeof v === 'boolean', 'true 또는 false여야 합니다', 'bool_type'],
 };
 
 // schema: { key: 'string' | 'integer?' | ... }; a trailing "?" marks an optional key, "|null" allows null.
@@ -71,7 +73,7 @@ function readBody(ctx, schema) {
   if (ctx.bodyError) throw ctx.bodyError;
   const body = ctx.body ?? {};
   if (typeof body !== 'object' || body === null || Array.isArray(body)) {
-    throw validationError(['body'], 'Input should be a valid JSON object', 'model_attributes_type');
+    throw validationError(['body'], 'JSON 객체여야 합니다', 'model_attributes_type');
   }
   const errors = [];
   for (const [key, kind] of Object.entries(schema)) {
@@ -79,7 +81,7 @@ function readBody(ctx, schema) {
     const [type, nullable] = kind.replace('?', '').split('|');
     const value = body[key];
     if (value === undefined) {
-      if (!optional) errors.push({ loc: ['body', key], msg: 'Field required', type: 'missing' });
+      if (!optional) errors.push({ loc: ['body', key], msg: '필수 항목입니다', type: 'missing' });
     } else if (!(value === null && nullable) && !TYPE_CHECKS[type][0](value)) {
       errors.push({ loc: ['body', key], msg: TYPE_CHECKS[type][1], type: TYPE_CHECKS[type][2] });
     }
@@ -90,9 +92,9 @@ function readBody(ctx, schema) {
 
 function bearerToken(req) {
   const header = req.headers.authorization;
-  if (!header) throw new HttpError(401, 'Not authenticated', { 'WWW-Authenticate': 'Bearer' });
+  if (!header) throw new HttpError(401, '로그인이 필요합니다', { 'WWW-Authenticate': 'Bearer' });
   const match = /^Bearer\s+(\S+)\s*$/i.exec(header);
-  if (!match) throw new HttpError(401, 'Invalid or expired token', { 'WWW-Authenticate': 'Bearer' });
+  if (!match) throw new HttpError(401, '토큰이 유효하지 않거나 만료되었습니다', { 'WWW-Authenticate': 'Bearer' });
   return match[1];
 }
 
@@ -100,7 +102,7 @@ function authed(handler) {
   return (ctx) => {
     const token = bearerToken(ctx.req);
     const user = ctx.store.userForToken(token);
-    if (!user) throw new HttpError(401, 'Invalid or expired token', { 'WWW-Authenticate': 'Bearer' });
+    if (!user) throw new HttpError(401, '토큰이 유효하지 않거나 만료되었습니다', { 'WWW-Authenticate': 'Bearer' });
     return handler({ ...ctx, token, user });
   };
 }
@@ -111,16 +113,16 @@ function refuse(message) {
 }
 
 function oneOf(value, allowed, key) {
-  return allowed.includes(value) ? null : `Unsupported ${key}: ${value} (use ${allowed.join(', ')})`;
+  return allowed.includes(value) ? null : `지원하지 않는 ${key}: ${value} (${allowed.join(', ')} 중 하나)`;
 }
 
 const handlers = {
   async signup(ctx) {
     const { email, username, password } = readBody(ctx, { email: 'string', username: 'string', password: 'string' });
-    if (!email.includes('@')) throw validationError(['body', 'email'], 'Enter a valid email address', 'value_error');
-    if (!username.trim()) throw validationError(['body', 'username'], 'Username must not be empty', 'value_error');
+    if (!email.includes('@')) throw validationError(['body', 'email'], '올바른 이메일 주소를 입력하세요', 'value_error');
+    if (!username.trim()) throw validationError(['body', 'username'], '사용자명을 입력하세요', 'value_error');
     if (password.length < MIN_PASSWORD) {
-      throw validationError(['body', 'password'], `Password must be at least ${MIN_PASSWORD} characters`, 'value_error');
+      throw validationError(['body', 'password'], `비밀번호는 최소 ${MIN_PASSWORD}자 이상이어야 합니다`, 'value_error');
     }
     let user;
     try {
@@ -136,14 +138,14 @@ const handlers = {
   async login(ctx) {
     const { email, password } = readBody(ctx, { email: 'string', password: 'string' });
     const user = await ctx.store.verifyLogin(email, password);
-    if (!user) throw new HttpError(401, 'Incorrect email or password');
+    if (!user) throw new HttpError(401, '이메일 또는 비밀번호가 올바르지 않습니다');
     const token = ctx.store.createSession(user);
     return { token, token_type: 'bearer', user: Store.publicUser(user) };
   },
 
   logout: authed((ctx) => {
     ctx.store.dropSession(ctx.token);
-    return { message: 'Logged out' };
+    return { message: '로그아웃되었습니다' };
   }),
 
   me: authed((ctx) => ({ user: Store.publicUser(ctx.user) })),
@@ -151,16 +153,16 @@ const handlers = {
   changePassword: authed(async (ctx) => {
     const body = readBody(ctx, { current_password: 'string', new_password: 'string' });
     if (body.new_password.length < MIN_PASSWORD) {
-      throw new HttpError(400, `New password must be at least ${MIN_PASSWORD} characters`);
+      throw new HttpError(400, `새 비밀번호는 최소 ${MIN_PASSWORD}자 이상이어야 합니다`);
     }
     const changed = await ctx.store.changePassword(ctx.user, body.current_password, body.new_password, ctx.token);
-    if (!changed) throw new HttpError(400, 'Current password is incorrect');
-    return { message: 'Password changed successfully' };
+    if (!changed) throw new HttpError(400, '현재 비밀번호가 올바르지 않습니다');
+    return { message: '비밀번호가 변경되었습니다' };
   }),
 
   vexilQuery(ctx) {
     const body = readBody(ctx, { query: 'string', user_id: 'string?', model: 'string?', use_cache: 'boolean?' });
-    if (!body.query.trim()) throw new HttpError(400, 'Query must not be empty');
+    if (!body.query.trim()) throw new HttpError(400, '질문을 입력하세요');
     const model = body.model || 'ulvo-brenvik';
     const { record, result } = ctx.store.query({
       userId: body.user_id || 'anonymous',
@@ -182,8 +184,8 @@ const handlers = {
     const body = readBody(ctx, { agent_type: 'string', model: 'string?', api_key: 'string?', query: 'string' });
     const type = body.agent_type;
     if (type !== 'local' && !PROVIDERS.includes(type)) return refuse(oneOf(type, ['local', ...PROVIDERS], 'agent_type'));
-    if (!body.query.trim()) return refuse('query must not be empty');
-    if (type !== 'local' && !body.api_key?.trim()) return refuse(`api_key is required for ${type}`);
+    if (!body.query.trim()) return refuse('질문을 입력하세요');
+    if (type !== 'local' && !body.api_key?.trim()) return refuse(`${type} 에이전트에는 api_key가 필요합니다`);
     const model = body.model || (type === 'local' ? 'ulvo-brenvik' : type);
     return { success: true, agent_type: type, model, response: content.agentAnswer(type, model, body.query) };
   },
@@ -198,7 +200,7 @@ const handlers = {
       limit = raw === null ? 5 : Number(raw);
     }
     if (!Number.isInteger(limit) || limit < 1 || limit > 10) {
-      throw validationError(['query', 'limit'], 'limit must be an integer from 1 to 10', 'value_error');
+      throw validationError(['query', 'limit'], 'limit은 1부터 10까지의 정수여야 합니다', 'value_error');
     }
     const results = query.trim() ? content.searchResults(query.trim(), limit) : [];
     return { query, results, total: results.length };
@@ -225,14 +227,14 @@ const handlers = {
     try {
       id = decodeURIComponent(ctx.params[0]);
     } catch {
-      throw new HttpError(400, 'Malformed user id');
+      throw new HttpError(400, '사용자 ID 형식이 잘못되었습니다');
     }
     return ctx.store.userStats(id);
   },
 
   image(ctx) {
     const { prompt, style = 'vibrant' } = readBody(ctx, { prompt: 'string', style: 'string?' });
-    if (!prompt.trim()) return refuse('prompt must not be empty');
+    if (!prompt.trim()) return refuse('프롬프트를 입력하세요');
     const bad = oneOf(style, content.IMAGE_STYLES, 'style');
     if (bad) return refuse(bad);
     return {
@@ -254,10 +256,10 @@ const handlers = {
     });
     const audience = body.audience ?? 'team';
     const numSlides = body.num_slides ?? 10; // an emptied count field arrives as null
-    if (!body.topic.trim()) return refuse('topic must not be empty');
+    if (!body.topic.trim()) return refuse('주제를 입력하세요');
     const bad = oneOf(audience, Object.keys(content.AUDIENCES), 'audience');
     if (bad) return refuse(bad);
-    if (numSlides < 1 || numSlides > 50) return refuse('num_slides must be from 1 to 50');
+    if (numSlides < 1 || numSlides > 50) return refuse('num_slides는 1부터 50까지여야 합니다');
     const fileContent = body.use_file_context && body.file_content?.trim() ? body.file_content : '';
     const made = content.presentation({ topic: body.topic.trim(), audience, numSlides, fileContent });
     return { success: true, topic: body.topic.trim(), audience, ...made, message: 'Presentation generated' };
@@ -265,7 +267,7 @@ const handlers = {
 
   code(ctx) {
     const { task, language = 'python' } = readBody(ctx, { task: 'string', language: 'string?' });
-    if (!task.trim()) return refuse('task must not be empty');
+    if (!task.trim()) return refuse('작업을 설명해주세요');
     const bad = oneOf(language, content.CODE_LANGUAGES, 'language');
     if (bad) return refuse(bad);
     return { success: true, language, task, code: content.code(task.trim(), language), message: 'Code generated' };
@@ -275,7 +277,7 @@ const handlers = {
     const body = readBody(ctx, { topic: 'string', doc_type: 'string?', length: 'string?' });
     const docType = body.doc_type ?? 'markdown';
     const length = body.length ?? 'medium';
-    if (!body.topic.trim()) return refuse('topic must not be empty');
+    if (!body.topic.trim()) return refuse('주제를 입력하세요');
     const bad =
       oneOf(docType, Object.keys(content.DOC_TYPES), 'doc_type') ?? oneOf(length, Object.keys(content.DOC_LENGTHS), 'length');
     if (bad) return refuse(bad);
@@ -285,7 +287,7 @@ const handlers = {
 
   analysis(ctx) {
     const { data, analysis_type: type = 'summary' } = readBody(ctx, { data: 'string', analysis_type: 'string?' });
-    if (!data.trim()) return refuse('data must not be empty');
+    if (!data.trim()) return refuse('분석할 데이터를 입력하세요');
     const bad = oneOf(type, content.ANALYSIS_TYPES, 'analysis_type');
     if (bad) return refuse(bad);
     return {
@@ -341,7 +343,7 @@ function readRaw(req) {
         // Answer at once and let the rest drain unread; the connection closes after the answer.
         req.off('data', onData);
         req.resume();
-        reject(new HttpError(413, 'Request body too large', { Connection: 'close' }));
+        reject(new HttpError(413, '요청 본문이 너무 큽니다', { Connection: 'close' }));
         return;
       }
       chunks.push(chunk);
@@ -357,7 +359,7 @@ function parseBody(raw) {
   try {
     return { body: JSON.parse(raw.toString('utf8')) };
   } catch (err) {
-    return { bodyError: validationError(['body'], `JSON decode error: ${err.message}`, 'json_invalid') };
+    return { bodyError: validationError(['body'], `JSON 해석 오류: ${err.message}`, 'json_invalid') };
   }
 }
 
@@ -514,9 +516,19 @@ export async function startServer({ port = 8000, dataFile = null, verbose = fals
   };
 }
 
-const USAGE = `usage: node server.mjs [--port N] [--data FILE] [--cache-ttl SECONDS] [--verbose]
+// Where the command line keeps its data unless told otherwise: the user's data folder
+// ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share), so accounts outlive a restart.
+export function defaultDataFile(env = process.env) {
+  const xdg = env.XDG_DATA_HOME;
+  const dataHome = xdg && path.isAbsolute(xdg) ? xdg : path.join(env.HOME || os.homedir(), '.local', 'share');
+  return path.join(dataHome, 'ulvo-backend-standin', 'data.json');
+}
+
+const USAGE = `usage: node server.mjs [--port N] [--data FILE | --memory] [--cache-ttl SECONDS] [--verbose]
   --port N             TCP port on 127.0.0.1 and ::1 (default: $ULVO_BACKEND_PORT or 8000; 0 picks a free one)
-  --data FILE          keep accounts, sessions and query history in this JSON file (default: memory only)
+  --data FILE          keep accounts, sessions and query history in this JSON file
+                       (default: ulvo-backend-standin/data.json in $XDG_DATA_HOME, else ~/.local/share)
+  --memory             keep everything in memory only (tests)
   --cache-ttl SECONDS  lifetime of cached query answers (default: 300)
   --verbose            print one line per request: method, path, status
 `;
@@ -533,6 +545,7 @@ async function main() {
       options: {
         port: { type: 'string' },
         data: { type: 'string' },
+        memory: { type: 'boolean', default: false },
         'cache-ttl': { type: 'string' },
         verbose: { type: 'boolean', default: false },
         help: { type: 'boolean', short: 'h', default: false },
@@ -551,14 +564,18 @@ async function main() {
   const ttlText = values['cache-ttl'] ?? '300';
   if (!/^\d+$/.test(ttlText)) fail(`invalid cache TTL: ${ttlText}`);
 
+  if (values.memory && values.data !== undefined) fail('give --data or --memory, not both');
+  const dataFile = values.memory ? null : values.data ?? defaultDataFile();
+
   let server;
   try {
-    server = await startServer({ port, dataFile: values.data ?? null, verbose: values.verbose, cacheTtl: Number(ttlText) });
+    server = await startServer({ port, dataFile, verbose: values.verbose, cacheTtl: Number(ttlText) });
   } catch (err) {
     process.stderr.write(`cannot start: ${err.message}\n`);
     process.exit(1);
   }
   process.stdout.write(`backend stand-in listening on ${server.url}${server.ipv6 ? ` and http://[::1]:${server.port}` : ''}\n`);
+  process.stderr.write(dataFile ? `data kept in ${dataFile}\n` : 'data kept in memory only\n');
   const stop = () => server.close().then(() => process.exit(0));
   process.once('SIGINT', stop);
   process.once('SIGTERM', stop);

@@ -2,13 +2,13 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startServer } from './server.mjs';
+import { defaultDataFile, startServer } from './server.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const quiet = { write() {} };
@@ -77,7 +77,7 @@ describe('backend stand-in', () => {
         const res = await logIn(email, password);
         assert.equal(res.status, 401, `${email} / ${password}`);
         assert.equal(res.statusText, 'Unauthorized');
-        assert.deepEqual(res.json, { detail: 'Incorrect email or password' });
+        assert.deepEqual(res.json, { detail: '이메일 또는 비밀번호가 올바르지 않습니다' });
       }
     });
 
@@ -89,9 +89,9 @@ describe('backend stand-in', () => {
         ['POST', '/api/auth/change-password', { current_password: ALICE.password, new_password: 'another one' }],
       ];
       const credentials = [
-        [{}, 'Not authenticated'],
-        [{ Authorization: 'Bearer not-a-real-token' }, 'Invalid or expired token'],
-        [{ Authorization: 'Basic YWxpY2U6eA==' }, 'Invalid or expired token'],
+        [{}, '로그인이 필요합니다'],
+        [{ Authorization: 'Bearer not-a-real-token' }, '토큰이 유효하지 않거나 만료되었습니다'],
+        [{ Authorization: 'Basic YWxpY2U6eA==' }, '토큰이 유효하지 않거나 만료되었습니다'],
       ];
       for (const [method, route, body] of endpoints) {
         for (const [headers, detail] of credentials) {
@@ -117,14 +117,15 @@ describe('backend stand-in', () => {
         token,
         body: { current_password: 'not it', new_password: 'new secret' },
       });
-      assert.deepEqual([wrong.status, wrong.json], [400, { detail: 'Current password is incorrect' }]);
+      assert.deepEqual([wrong.status, wrong.json], [400, { detail: '현재 비밀번호가 올바르지 않습니다' }]);
 
       const ok = await api('/api/auth/change-password', {
         token,
         body: { current_password: ALICE.password, new_password: 'new secret' },
       });
       assert.equal(ok.status, 200);
-      assert.equal(typeof ok.json.message, 'string');
+      // The page shows this text in its success box.
+      assert.equal(ok.json.message, '비밀번호가 변경되었습니다');
       assert.equal((await api('/api/auth/me', { token })).status, 200);
       assert.equal((await api('/api/auth/me', { token: other })).status, 401);
       assert.equal((await logIn(ALICE.email, ALICE.password)).status, 401);
@@ -134,11 +135,11 @@ describe('backend stand-in', () => {
     it('explains rejected sign-ups in the detail field', async () => {
       await signUp();
       const cases = [
-        [{ ...ALICE, email: 'ALICE@example.com', username: 'other' }, 400, 'Email already registered'],
-        [{ ...ALICE, email: 'b@example.com' }, 400, 'Username already taken'],
-        [{ email: 'c@example.com', username: 'c', password: '12345' }, 422, 'Password must be at least 6 characters'],
-        [{ email: 'no-at-sign', username: 'd', password: '123456' }, 422, 'Enter a valid email address'],
-        [{ email: 'e@example.com', username: 'e' }, 422, 'Field required'],
+        [{ ...ALICE, email: 'ALICE@example.com', username: 'other' }, 400, '이미 등록된 이메일입니다'],
+        [{ ...ALICE, email: 'b@example.com' }, 400, '이미 사용 중인 사용자명입니다'],
+        [{ email: 'c@example.com', username: 'c', password: '12345' }, 422, '비밀번호는 최소 6자 이상이어야 합니다'],
+        [{ email: 'no-at-sign', username: 'd', password: '123456' }, 422, '올바른 이메일 주소를 입력하세요'],
+        [{ email: 'e@example.com', username: 'e' }, 422, '필수 항목입니다'],
       ];
       for (const [body, status, text] of cases) {
         const res = await signUp(body);
@@ -413,9 +414,109 @@ describe('backend stand-in', () => {
   });
 });
 
+// Starts the command line with `args` and `env`; answers its base address and a stop function.
+async function startCommandLine(args, env) {
+  const child = spawn(process.execPath, [path.join(HERE, 'server.mjs'), '--port', '0', ...args], {
+    env,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let errors = '';
+  child.stderr.on('data', (chunk) => {
+    errors += chunk;
+  });
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      child.kill('SIGTERM');
+      await once(child, 'exit');
+    }
+    return errors;
+  };
+  const [banner] = await Promise.race([
+    once(createInterface({ input: child.stdout }), 'line'),
+    once(child, 'exit').then(([code]) => {
+      throw new Error(`the stand-in exited with ${code}: ${errors}`);
+    }),
+  ]);
+  return { base: `http://127.0.0.1:${/127\.0\.0\.1:(\d+)/.exec(banner)[1]}`, stop };
+}
+
+describe('data kept between runs of the command line', () => {
+  let dir;
+  beforeEach(async () => {
+    dir = await mkdtemp(path.join(os.tmpdir(), 'backend-standin-home-'));
+  });
+  afterEach(() => rm(dir, { recursive: true, force: true }));
+
+  // A private HOME, and XDG_DATA_HOME as each case gives it.
+  const envWith = (xdg) => {
+    const env = { ...process.env, HOME: path.join(dir, 'home') };
+    delete env.XDG_DATA_HOME;
+    if (xdg !== undefined) env.XDG_DATA_HOME = xdg;
+    return env;
+  };
+
+  const cases = [
+    ['no XDG_DATA_HOME', undefined, ['home', '.local', 'share']],
+    ['an absolute XDG_DATA_HOME', 'ABS', ['xdg-data']],
+    ['a relative XDG_DATA_HOME, which does not count', 'relative/data', ['home', '.local', 'share']],
+    ['an empty XDG_DATA_HOME', '', ['home', '.local', 'share']],
+  ];
+  for (const [name, xdg, where] of cases) {
+    it(`keeps accounts in the user's data folder with ${name}, so they sign in after a restart`, async () => {
+      const env = envWith(xdg === 'ABS' ? path.join(dir, 'xdg-data') : xdg);
+      const expected = path.join(dir, ...where, 'ulvo-backend-standin', 'data.json');
+      assert.equal(defaultDataFile(env), expected);
+
+      const first = await startCommandLine([], env);
+      const up = await call(first.base, '/api/auth/signup', { body: ALICE });
+      assert.equal(up.status, 200);
+      assert.match(await first.stop(), /data kept in .*data\.json/);
+      const saved = JSON.parse(await readFile(expected, 'utf8'));
+      assert.deepEqual(saved.users.map((u) => u.email), [ALICE.email]);
+      // Written whole through a temporary file that is renamed: nothing else is left beside it.
+      assert.deepEqual(await readdir(path.dirname(expected)), ['data.json']);
+
+      const second = await startCommandLine([], env);
+      try {
+        assert.equal((await call(second.base, '/api/auth/login', { body: ALICE })).status, 200);
+        assert.equal((await call(second.base, '/api/auth/me', { token: up.json.token })).status, 200);
+        const again = await call(second.base, '/api/auth/signup', { body: ALICE });
+        assert.deepEqual([again.status, again.json.detail], [400, '이미 등록된 이메일입니다']);
+      } finally {
+        await second.stop();
+      }
+    });
+  }
+
+  it('keeps nothing with --memory', async () => {
+    const env = envWith(undefined);
+    const server = await startCommandLine(['--memory'], env);
+    assert.equal((await call(server.base, '/api/auth/signup', { body: ALICE })).status, 200);
+    await server.stop();
+    await assert.rejects(readdir(path.join(dir, 'home')), { code: 'ENOENT' });
+  });
+
+  it('keeps an unreadable data file aside and starts empty', async () => {
+    const env = envWith(undefined);
+    const file = defaultDataFile(env);
+    await mkdir(path.dirname(file), { recursive: true });
+    await writeFile(file, '{"users": [');
+    const server = await startCommandLine([], env);
+    try {
+      assert.equal((await call(server.base, '/api/auth/login', { body: ALICE })).status, 401);
+    } finally {
+      assert.match(await server.stop(), /unreadable data file kept as /);
+    }
+    const names = await readdir(path.dirname(file));
+    const aside = names.filter((n) => n.startsWith('data.json.unreadable-'));
+    assert.equal(aside.length, 1, names.join(', '));
+    assert.equal(await readFile(path.join(path.dirname(file), aside[0]), 'utf8'), '{"users": [');
+  });
+});
+
 describe('command line', () => {
   it('starts on a free port and logs method, path and status without secrets when verbose', async () => {
-    const child = spawn(process.execPath, [path.join(HERE, 'server.mjs'), '--port', '0', '--verbose'], {
+    const child = spawn(process.execPath, [path.join(HERE, 'server.mjs'), '--port', '0', '--verbose', '--memory'], {
       env: { ...process.env, ULVO_BACKEND_PORT: '1' },
       stdio: ['ignore', 'pipe', 'inherit'],
     });

@@ -24,6 +24,28 @@ function normalEmail(email) {
 
 export class ConflictError extends Error {}
 
+// The saved data, or null when there is none yet. A file that cannot be read as data is kept
+// beside it under a dated name and the service starts empty, so nothing is thrown away.
+function readSaved(file) {
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8');
+  } catch (err) {
+    if (err.code === 'ENOENT') return null;
+    throw err;
+  }
+  try {
+    const saved = JSON.parse(text);
+    if (typeof saved === 'object' && saved !== null && !Array.isArray(saved)) return saved;
+  } catch {
+    // kept aside below
+  }
+  const aside = `${file}.unreadable-${new Date().toISOString().replace(/[:.]/g, '-')}`;
+  fs.renameSync(file, aside);
+  process.stderr.write(`unreadable data file kept as ${aside}; starting empty\n`);
+  return null;
+}
+
 export class Store {
   #file;
   #users = [];
@@ -36,8 +58,8 @@ export class Store {
   constructor({ dataFile = null, cacheTtl = 300 } = {}) {
     this.#file = dataFile;
     this.cacheTtl = cacheTtl;
-    if (dataFile && fs.existsSync(dataFile)) {
-      const saved = JSON.parse(fs.readFileSync(dataFile, 'utf8'));
+    const saved = dataFile ? readSaved(dataFile) : null;
+    if (saved) {
       this.#users = saved.users ?? [];
       this.#sessions = new Map(Object.entries(saved.sessions ?? {}));
       this.#queries = saved.queries ?? [];
@@ -51,9 +73,17 @@ export class Store {
       null,
       2,
     );
-    // Write beside the target and rename, so a crash never leaves half a file.
-    const tmp = path.join(path.dirname(this.#file), `.${path.basename(this.#file)}.${process.pid}.tmp`);
-    fs.writeFileSync(tmp, text, { mode: 0o600 });
+    // Write beside the target, flush and rename, so a crash never leaves half a file.
+    const dir = path.dirname(this.#file);
+    fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+    const tmp = path.join(dir, `.${path.basename(this.#file)}.${process.pid}.tmp`);
+    const fd = fs.openSync(tmp, 'w', 0o600);
+    try {
+      fs.writeFileSync(fd, text);
+      fs.fsyncSync(fd);
+    } finally {
+      fs.closeSync(fd);
+    }
     fs.renameSync(tmp, this.#file);
   }
 
@@ -76,8 +106,8 @@ export class Store {
 
   async createUser({ email, username, password }) {
     const check = () => {
-      if (this.#byEmail(email)) throw new ConflictError('Email already registered');
-      if (this.#users.some((u) => u.username === username)) throw new ConflictError('Username already taken');
+      if (this.#byEmail(email)) throw new ConflictError('이미 등록된 이메일입니다');
+      if (this.#users.some((u) => u.username === username)) throw new ConflictError('이미 사용 중인 사용자명입니다');
     };
     check();
     const salt = randomBytes(16);

@@ -65,14 +65,15 @@ def keys(*names):
 class WebDriver:
     """A WebKitWebDriver process and one session on our application."""
 
-    def __init__(self, app_args=()):
+    def __init__(self, app_args=(), binary=None):
+        """`binary`: what the driver starts with --automation (default: the application)."""
         self.port = free_port()
         self.log = open(os.path.join(os.environ.get("ULVO_GUI_SESSION", "/tmp"), f"driver-{self.port}.log"), "w")
         self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], stdout=self.log, stderr=self.log)
         self.base = f"http://127.0.0.1:{self.port}"
         wait_for(self._ready, what="WebKitWebDriver")
         caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": APP, "args": ["--automation", *app_args]}}}}
+            "binary": binary or APP, "args": ["--automation", *app_args]}}}}
         self.session = self._call("POST", "/session", caps)["sessionId"]
 
     def _ready(self):

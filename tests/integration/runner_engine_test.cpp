@@ -193,7 +193,8 @@ TEST_F(EngineRuns, TheDefaultTemperatureIsWrittenInPlainDecimal) {
 TEST_F(EngineRuns, AMissingInterpreterIsAStartFailureOfEachRun) {
     test::TempDir empty;
     set("PATH", empty.path().string());
-    const std::string not_found = os_error_text(ENOENT);
+    // The detail names the program that is missing.
+    const std::string not_found = "python3: " + os_error_text(ENOENT);
     EXPECT_EQ(query().text(), "err:ULVO 실행 실패: " + not_found);
     EXPECT_EQ(call("execute_chat_command", {{"prompt", "p"}, {"engine", "e"}}).text(),
               "err:Chat 실행 실패: " + not_found);

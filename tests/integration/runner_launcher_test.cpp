@@ -123,8 +123,8 @@ TEST_F(LauncherRuns, MissingLauncherOrShell) {
     run_in(platform.app_dir());
     test::TempDir empty;
     set("PATH", empty.path().string());
-    EXPECT_EQ(stream().text(), "err:Claude 스트리밍 시작 실패: " + os_error_text(ENOENT));
-    EXPECT_EQ(patch("p").text(), "err:ULVO 패치 실행 오류: " + os_error_text(ENOENT));
+    EXPECT_EQ(stream().text(), "err:Claude 스트리밍 시작 실패: sh: " + os_error_text(ENOENT));
+    EXPECT_EQ(patch("p").text(), "err:ULVO 패치 실행 오류: sh: " + os_error_text(ENOENT));
 }
 
 // With SIGCHLD ignored the system reaps every child itself, so waiting for one fails.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "common/files.hpp"
 #include "common/process.hpp"
 #include "support/temp_dir.hpp"
@@ -94,16 +96,36 @@ TEST(Process, TellsAnExitStatusFromAnEndBySignal) {
     }
 }
 
-TEST(Process, StartFailuresGiveTheSystemsText) {
+TEST(Process, StartFailuresGiveTheSystemsTextNamingAMissingProgram) {
     const std::string not_found = os_error_text(ENOENT);
-    ProcessRequest missing_program{"ulvo-no-such-program", {}, {}, std::nullopt, std::nullopt};
-    EXPECT_EQ(run_collected(missing_program).error(), not_found);
-    EXPECT_EQ(start_streamed(missing_program).error(), not_found);
-
-    ProcessRequest missing_dir = shell("true");
-    missing_dir.working_directory = "/no/such/directory";
-    EXPECT_EQ(run_collected(missing_dir).error(), not_found);
-    EXPECT_EQ(start_streamed(missing_dir).error(), not_found);
+    test::TempDir dir;
+    const fs::path not_executable = dir.path() / "plain.txt";
+    std::ofstream(not_executable) << "echo never\n";
+    struct Case {
+        const char* name;
+        ProcessRequest request;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing program on PATH",
+         {"ulvo-no-such-program", {}, {}, std::nullopt, std::nullopt},
+         "ulvo-no-such-program: " + not_found},
+        {"missing program by path",
+         {"/no/such/python3.12", {}, {}, dir.path(), std::nullopt},
+         "/no/such/python3.12: " + not_found},
+        {"program that is not executable",
+         {not_executable.string(), {}, {}, std::nullopt, std::nullopt},
+         not_executable.string() + ": " + os_error_text(EACCES)},
+        // The directory is what failed, not the program: the system's text alone.
+        {"missing working directory",
+         {"sh", {"-c", "true"}, {}, fs::path("/no/such/directory"), std::nullopt},
+         not_found},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_collected(c.request).error(), c.error);
+        EXPECT_EQ(start_streamed(c.request).error(), c.error);
+    }
 
     // A NUL cannot be handed to the system; nothing is started with a shortened text.
     ProcessRequest nul = shell("true", {std::string("a\0b", 3)});

@@ -173,8 +173,8 @@ TEST_F(Tools, ToolsNeedTheirInterpreter) {
           std::tuple{"generate_documentation", Json{{"docs", Json::array()}}, "문서화 생성"},
           std::tuple{"execute_orchestration", Json{{"orchestration", 1}}, "다중 에이전트 조율"},
           std::tuple{"perform_security_scan", Json{{"filepath", "f"}}, "보안 스캔"}}) {
-        EXPECT_EQ(text(name, args),
-                  std::string("err:") + word + " 실패: No such file or directory (os error 2)");
+        EXPECT_EQ(text(name, args), std::string("err:") + word +
+                                        " 실패: python3: No such file or directory (os error 2)");
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(Tools, AgentChangesHandOverExactIdsAndReportTheTraceback) {
     EXPECT_EQ(text("install_agent", Json{{"agentId", "x"}}), "err:에이전트 설치 실패: e\n");
     without_python();
     EXPECT_EQ(text("install_agent", Json{{"agentId", "x"}}),
-              "err:에이전트 설치 오류: No such file or directory (os error 2)");
+              "err:에이전트 설치 오류: python3.12: No such file or directory (os error 2)");
 }
 
 // A python3.12 that notes its whole command line and environment before running.
@@ -268,7 +268,8 @@ TEST_F(Tools, TheClientSecretTravelsOnlyThroughStandardInput) {
     EXPECT_EQ(
         text("setup_oauth", Json{{"service", "slack"}, {"clientId", "id-2"}, {"clientSecret", ""}}),
         "ok:null");
-    EXPECT_EQ(last_call("ecosystem.setup_oauth_connector")["args"], Json::array({"slack", "id-2", ""}));
+    EXPECT_EQ(last_call("ecosystem.setup_oauth_connector")["args"],
+              Json::array({"slack", "id-2", ""}));
     make("ecosystem.setup_oauth_connector",
          {{"STDOUT", "out"}, {"STDERR", "only this\n"}, {"EXIT", "1"}});
     EXPECT_EQ(text("setup_oauth", Json{{"service", "s"}, {"clientId", "c"}, {"clientSecret", "k"}}),
@@ -312,7 +313,7 @@ TEST_F(Tools, AcceleratorReport) {
     EXPECT_EQ(text("get_npu_info"), "err:NPU 감지 실패: no chip\n");
     without_python();
     EXPECT_EQ(text("get_npu_info"),
-              "err:NPU 감지 실행 오류: No such file or directory (os error 2)");
+              "err:NPU 감지 실행 오류: python3.12: No such file or directory (os error 2)");
 }
 
 // ---- images and Amazon Q --------------------------------------------------------------------
@@ -366,7 +367,8 @@ TEST_F(Tools, GenerateAndDeleteImages) {
     EXPECT_EQ(text("generate_image", args), "err:이미지 생성 응답이 없습니다.");
     set("ULVO_STANDIN_EXIT", std::nullopt);
     make("image_generator.generate_image", {{"STDOUT", "log\n"}});
-    EXPECT_EQ(text("generate_image", args), "err:이미지 파싱 오류: expected value at line 1 column 1");
+    EXPECT_EQ(text("generate_image", args),
+              "err:이미지 파싱 오류: expected value at line 1 column 1");
 }
 
 TEST_F(Tools, AmazonQQuestion) {

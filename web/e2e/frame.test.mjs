@@ -98,7 +98,7 @@ describe('accounts', () => {
     await backend.signup(KIM);
     await page.goto(services.pageUrl);
     const cases = [
-      [null, 'wrong-password', 'Incorrect email or password'],
+      [null, 'wrong-password', '이메일 또는 비밀번호가 올바르지 않습니다'],
       [{ path: '/api/auth/login', status: 500, text: '<html>down</html>' }, KIM.password, 'Internal Server Error'],
       [{ path: '/api/auth/login', status: 503, text: 'down', reason: '' }, KIM.password, 'Login failed'],
       [{ path: '/api/auth/login', status: 422, body: { detail: [{ msg: 'bad email' }, 'too short'] } }, KIM.password, 'bad email, too short'],

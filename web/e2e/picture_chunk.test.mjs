@@ -5,7 +5,8 @@ import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const dist = path.join(path.dirname(path.dirname(fileURLToPath(import.meta.url))), 'dist');
+// The build the C++ build embeds when the test run names it, else web/dist.
+const dist = process.env.ULVO_E2E_DIST || path.join(path.dirname(path.dirname(fileURLToPath(import.meta.url))), 'dist');
 
 describe('the picture module in the build', () => {
   it('is a separate file that only a dynamic import names', () => {

@@ -28,7 +28,7 @@ export const CHROMIUM_FLAGS = [
 
 // Starts the stand-in on a free port and waits for its "listening on URL" line.
 function startBackend() {
-  const child = spawn(process.execPath, [BACKEND_SCRIPT, '--port', '0'], {
+  const child = spawn(process.execPath, [BACKEND_SCRIPT, '--port', '0', '--memory'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {
@@ -61,8 +61,9 @@ export async function startServices() {
   let pageUrl = process.env.ULVO_E2E_PAGE_URL;
   let backendUrl = process.env.ULVO_E2E_BACKEND_URL;
   if (!pageUrl) {
-    const dist = path.join(web, 'dist');
-    if (!existsSync(path.join(dist, 'index.html'))) throw new Error('web/dist is missing: run "npm run build" first');
+    // The build the C++ build embeds when the test run names it, else web/dist.
+    const dist = process.env.ULVO_E2E_DIST || path.join(web, 'dist');
+    if (!existsSync(path.join(dist, 'index.html'))) throw new Error(`${dist} holds no built page: run "npm run build" first`);
     const server = await startDistServer({ root: dist, port: 0 });
     pageUrl = server.url;
     stops.push(server.close);

@@ -52,7 +52,7 @@ echo "== component tests"
 npm test
 
 echo "== page tests"
-ULVO_E2E_BACKEND_URL="$(start_server "$work/backend" node "$repo/standins/backend/server.mjs" --port 0)"
+ULVO_E2E_BACKEND_URL="$(start_server "$work/backend" node "$repo/standins/backend/server.mjs" --port 0 --memory)"
 ULVO_E2E_PAGE_URL="$(start_server "$work/dist" node scripts/serve-dist.mjs --port 0)"
 export ULVO_E2E_BACKEND_URL ULVO_E2E_PAGE_URL
 npm run e2e

@@ -46,7 +46,7 @@ TEST(TerminalCommandStart, ShellThatCannotStart) {
     test::ScopedEnv path("PATH", empty.path().string());
     const auto result = execute_terminal_command("echo hi");
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "실행 오류: No such file or directory (os error 2)");
+    EXPECT_EQ(result.error(), "실행 오류: sh: No such file or directory (os error 2)");
 }
 
 TEST(TerminalCommandStart, CommandWithANulByteIsNotStarted) {

@@ -13,7 +13,8 @@ export function AboutBox({ onClose }) {
         </button>
         <img className="about-icon" src={icon} alt="" />
         <h2>ULVO Vexil</h2>
-        <p>Version 1.4.0</p>
+        {/* __APP_VERSION__ is set at build time (vite.config.js). */}
+        <p>Version {__APP_VERSION__}</p>
       </div>
     </div>
   );
