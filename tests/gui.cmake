@@ -47,3 +47,11 @@ add_test(NAME gui_settings
 set_tests_properties(gui_settings PROPERTIES
   LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
   ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+
+# The ecosystem manager view in the real window, against the backend and platform stand-ins.
+add_test(NAME gui_ecosystem
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/ecosystem_test.py)
+set_tests_properties(gui_ecosystem PROPERTIES
+  LABELS gui TIMEOUT 600 RESOURCE_LOCK loopback_port_8000
+  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT_ECOSYSTEM=${CMAKE_BINARY_DIR}/gui/ecosystem.png;ULVO_NODE=${NODE_EXECUTABLE}")
