@@ -3,6 +3,7 @@ picker, an agent installed and an OAuth service set up against the stand-in plat
 page's alert and confirm boxes shown as dialogs of the window and answered there. Run inside
 tests/gui/run-in-session.sh (private X server, session bus, keyring and temporary HOME)."""
 
+import base64
 import json
 import os
 import subprocess
@@ -57,6 +58,9 @@ class EcosystemView(unittest.TestCase):
         cls.backend = Backend()
         cls.addClassCleanup(cls.backend.close)
         install_fake_opener()
+        # A user's choice in this session's settings: the file chooser starts in the working
+        # directory instead of its recent files, where Open stays disabled for a typed folder.
+        subprocess.run(["gsettings", "set", "org.gtk.Settings.FileChooser", "startup-mode", "cwd"], check=True)
         # The driver starts the application in its own working directory.
         os.chdir(platform_root())
         cls.driver = h.WebDriver()
@@ -75,7 +79,8 @@ class EcosystemView(unittest.TestCase):
             d.type(f".auth-form label:nth-of-type({n}) input", text)
         d.click(".auth-submit")
         h.wait_for(lambda: cls.shown(".chat-view"), what="the chat frame")
-        d.click('.sidebar-nav .nav-item[title="에코시스템"]')
+        # The third entry; its label follows the web view's language.
+        d.click(".sidebar-nav .nav-item:nth-child(3)")
         h.wait_for(lambda: cls.shown('[data-testid="ecosystem-view"]'), what="the ecosystem view")
 
     @classmethod
@@ -97,7 +102,8 @@ class EcosystemView(unittest.TestCase):
         text = h.wait_for(self.prompt_text, timeout=60, what=f"the dialog {expected!r}")
         self.assertEqual(text, expected)
         self.driver._call("POST", f"/session/{self.driver.session}/alert/{'accept' if accept else 'dismiss'}", {})
-        h.wait_for(lambda: self.prompt_text() is None, what="the dialog to close")
+        # Closed, or already followed by the next one.
+        h.wait_for(lambda: self.prompt_text() != expected, what="the dialog to close")
 
     def click_text(self, css, text):
         """Clicks the element matching css whose text is `text` (through the page, as a user's click)."""
@@ -108,16 +114,19 @@ class EcosystemView(unittest.TestCase):
         key = next(iter(element))
         self.driver._call("POST", f"/session/{self.driver.session}/element/{element[key]}/click", {})
 
-    def tab(self, label):
-        self.click_text(".eco-tab", label)
+    def tab(self, key):
+        self.driver.click(f'.eco-tabs .eco-tab[data-tab="{key}"]')
+
+    def sub_tab(self, key):
+        self.driver.click(f'.eco-subtabs .eco-tab[data-tab="{key}"]')
 
     def texts(self, css):
-        return self.driver.execute("return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent);", css)
+        return self.driver.execute("return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim());", css)
 
     def test_1_project_through_the_folder_picker(self):
         folder = os.path.join(HOME, "projects", "vexil-app")
         os.makedirs(folder, exist_ok=True)
-        self.tab("프로젝트")
+        self.tab("projects")
         h.wait_for(lambda: "ULVO Platform" in self.driver.execute("return document.body.innerText;"),
                    what="the built-in projects")
         self.click_text(".eco-add-card span", "새 프로젝트 추가")
@@ -125,7 +134,8 @@ class EcosystemView(unittest.TestCase):
         h.focus_window(dialog)
         h.keys("ctrl+l")
         h.xdotool("type", "--delay", "0", folder)
-        # The chooser completes typed paths in the background and may swallow an early key.
+        # Return opens the typed folder, then chooses it. The chooser completes typed paths in the
+        # background and may swallow an early key, so Return is pressed until the dialog has gone.
         h.wait_for(lambda: h.keys("Return") or not h.visible_windows("새 프로젝트 폴더 선택"), timeout=30,
                    interval=0.5, what="the folder picker to close")
         h.wait_for(lambda: "vexil-app" in self.texts(".project-card .eco-card-title"), timeout=60,
@@ -136,7 +146,7 @@ class EcosystemView(unittest.TestCase):
                                    "description": "ULVO Vexil 자율 코딩 프로젝트"}])
 
     def test_2_install_an_agent_against_the_platform(self):
-        self.tab(" 확장")
+        self.tab("extensions")
         h.wait_for(lambda: "Architect Agent" in self.texts(".discovered-agent .eco-card-title"), timeout=60,
                    what="the discovered agents")
         self.driver.click('.discovered-agent[data-agent="agent_architect"] .eco-button')
@@ -147,8 +157,8 @@ class EcosystemView(unittest.TestCase):
         self.assertEqual([c["args"] for c in platform_calls("ecosystem.install_agent")], [["agent_architect"]])
 
     def test_3_oauth_service_appears(self):
-        self.tab(" 확장")
-        self.click_text(".eco-subtabs .eco-tab", " OAuth")
+        self.tab("extensions")
+        self.sub_tab("oauth")
         self.driver.click('.oauth-tile[data-service="github"]')
         h.wait_for(lambda: self.shown('[data-testid="oauth-form"]'), what="the OAuth form")
         # Saved with a field missing: the alert says so and is dismissed in the window.
@@ -171,8 +181,8 @@ class EcosystemView(unittest.TestCase):
         self.assertNotIn(secret, json.dumps(calls[0]["argv"], ensure_ascii=False))
 
     def test_4_confirm_answered_in_the_window(self):
-        self.tab(" 확장")
-        self.click_text(".eco-subtabs .eco-tab", " 에이전트")
+        self.tab("extensions")
+        self.sub_tab("agents")
         if not self.shown('[data-testid="provider-form"]'):
             self.click_text(".eco-section-head .eco-button", "에이전트 추가")
         # The stand-in detects GPT-4, so the OpenAI tile can be chosen.
@@ -192,22 +202,26 @@ class EcosystemView(unittest.TestCase):
         self.assertEqual(self.texts('[data-testid="provider-agent"]'), [])
 
     def test_5_every_tab_renders_and_fits(self):
-        for label, marker in [(" 분석", "analysis-tab"), (" 생산성 도구", "image-studio"), (" 확장", "extensions-tab")]:
-            with self.subTest(tab=label):
-                self.tab(label)
-                h.wait_for(lambda: self.shown(f'[data-testid="{marker}"]'), what=label)
-        for label, marker in [(" 스킬", "skills-tab"), (" 커넥터", "connectors-tab"), (" 앱", "apps-tab")]:
-            with self.subTest(tab=label):
-                self.click_text(".eco-subtabs .eco-tab", label)
-                h.wait_for(lambda: self.shown(f'[data-testid="{marker}"]'), what=label)
+        for key, marker in [("analysis", "analysis-tab"), ("productivity", "image-studio"), ("extensions", "extensions-tab")]:
+            with self.subTest(tab=key):
+                self.tab(key)
+                h.wait_for(lambda: self.shown(f'[data-testid="{marker}"]'), what=key)
+        for key, marker in [("skills", "skills-tab"), ("connectors", "connectors-tab"), ("apps", "apps-tab")]:
+            with self.subTest(tab=key):
+                self.sub_tab(key)
+                h.wait_for(lambda: self.shown(f'[data-testid="{marker}"]'), what=key)
         h.wait_for(lambda: len(self.texts(".app-card")) == 10, timeout=60, what="the ten catalog apps")
         # The view scrolls inside the window instead of spilling out of it.
         widths = self.driver.execute("""
             const v = document.querySelector('.ecosystem-view');
             return [v.scrollWidth, v.clientWidth, v.scrollHeight > v.clientHeight];""")
         self.assertLessEqual(widths[0], widths[1])
+        # WebKit's own rendering of the view, whatever the X server shows of a composited window.
+        picture = base64.b64decode(self.driver._call("GET", f"/session/{self.driver.session}/screenshot"))
+        self.assertEqual(picture[:8], b"\x89PNG\r\n\x1a\n")
         target = os.environ.get("ULVO_SCREENSHOT_ECOSYSTEM", os.path.join(HOME, "ecosystem.png"))
-        subprocess.run(["import", "-window", self.window, target], check=True, timeout=60)
+        with open(target, "wb") as f:
+            f.write(picture)
 
 
 if __name__ == "__main__":
