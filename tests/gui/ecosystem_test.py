@@ -136,7 +136,8 @@ class EcosystemView(unittest.TestCase):
         h.xdotool("type", "--delay", "0", folder)
         # Return opens the typed folder, then chooses it. The chooser completes typed paths in the
         # background and may swallow an early key, so Return is pressed until the dialog has gone.
-        h.wait_for(lambda: h.keys("Return") or not h.visible_windows("새 프로젝트 폴더 선택"), timeout=30,
+        # Looked for before each key, so no late Return reaches the page's add button.
+        h.wait_for(lambda: not h.visible_windows("새 프로젝트 폴더 선택") or h.keys("Return"), timeout=30,
                    interval=0.5, what="the folder picker to close")
         h.wait_for(lambda: "vexil-app" in self.texts(".project-card .eco-card-title"), timeout=60,
                    what="the new project's card")
