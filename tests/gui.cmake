@@ -84,3 +84,11 @@ foreach(script IN ITEMS layout run_script)
     LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
     ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_NODE=${NODE_EXECUTABLE};ULVO_VERSION=${PROJECT_VERSION}")
 endforeach()
+
+# The ecosystem manager view in the real window, against the backend and platform stand-ins.
+add_test(NAME gui_ecosystem
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
+          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/ecosystem_test.py)
+set_tests_properties(gui_ecosystem PROPERTIES
+  LABELS gui TIMEOUT 600 RESOURCE_LOCK loopback_port_8000
+  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT_ECOSYSTEM=${CMAKE_BINARY_DIR}/gui/ecosystem.png;ULVO_NODE=${NODE_EXECUTABLE}")
