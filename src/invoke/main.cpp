@@ -28,13 +28,6 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
-Json answer_line(std::optional<Json> id, const Result<Json>& outcome) {
-    Json line = Json::object();
-    if (id) line["id"] = *id;
-    if (outcome) line["ok"] = *outcome;
-    else line["err"] = outcome.error();
-    return line;
-}
 
 // Counts calls that have not been answered yet.
 class Outstanding {
@@ -62,8 +55,8 @@ void dispatch(const std::shared_ptr<AppHandle>& app, LineWriter& out, Outstandin
               std::string name, Json args, std::optional<Json> id) {
     outstanding.add();
     auto window = std::make_shared<invoke::LineWindow>(out, id);
-    bridge::Reply reply([&out, &outstanding, id](Result<Json> outcome) {
-        out.write(answer_line(id, outcome));
+    bridge::Reply reply([&out, &outstanding, id](Result<bridge::Answer> outcome) {
+        out.write_text(bridge::envelope_text(outcome, id ? &*id : nullptr));
         outstanding.done();
     });
     bridge::dispatch_command({std::move(name), std::move(args), app, std::move(window), std::move(reply)});

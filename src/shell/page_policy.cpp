@@ -254,13 +254,8 @@ Result<fs::path> reserve_download_target(const fs::path& directory, std::string_
     }
 }
 
-std::string reply_text(const Result<Json>& outcome) {
-    Json envelope = Json::object();
-    if (outcome)
-        envelope["ok"] = *outcome;
-    else
-        envelope["err"] = outcome.error();
-    return to_compact_text(envelope);
+std::string reply_text(const Result<bridge::Answer>& outcome) {
+    return bridge::envelope_text(outcome);
 }
 
 } // namespace ulvo::shell

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/answer.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
 
@@ -49,6 +50,6 @@ Result<std::filesystem::path> reserve_download_target(const std::filesystem::pat
 
 // Any thread. The JSON text of one answer, as the page's transport reads it:
 // {"ok": VALUE} or {"err": "TEXT"}.
-std::string reply_text(const Result<Json>& outcome);
+std::string reply_text(const Result<bridge::Answer>& outcome);
 
 } // namespace ulvo::shell
