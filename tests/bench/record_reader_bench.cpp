@@ -141,15 +141,16 @@ void simdjson_on_demand(benchmark::State& state, const std::string& (*text)()) {
 
 // A home holding both store files, written once.
 const test::TempDir& home() {
-    static const test::TempDir dir = [] {
-        test::TempDir made;
-        std::filesystem::create_directories(made / ".ulvo" / "ecosystem");
-        std::filesystem::create_directories(made / "config");
-        std::ofstream(made / ".ulvo" / "ecosystem" / "projects.json", std::ios::binary) << project_text();
-        std::ofstream(made / "config" / "ulvo_history.json", std::ios::binary) << chat_text();
-        ::setenv("HOME", made.path().c_str(), 1);
-        return made;
+    static const test::TempDir dir;
+    static const bool written = [] {
+        std::filesystem::create_directories(dir / ".ulvo" / "ecosystem");
+        std::filesystem::create_directories(dir / "config");
+        std::ofstream(dir / ".ulvo" / "ecosystem" / "projects.json", std::ios::binary) << project_text();
+        std::ofstream(dir / "config" / "ulvo_history.json", std::ios::binary) << chat_text();
+        ::setenv("HOME", dir.path().c_str(), 1);
+        return true;
     }();
+    (void)written;
     return dir;
 }
 
