@@ -91,8 +91,10 @@ namespace od = simdjson::ondemand;
 
 void take(od::value value, std::string& out) { out.assign(std::string_view(value.get_string())); }
 void take(od::value value, std::optional<std::string>& out) {
-    if (value.is_null()) out.reset();
-    else out.emplace(std::string_view(value.get_string()));
+    std::string_view text;
+    if (value.get_string().get(text) == simdjson::SUCCESS) out.emplace(text);
+    else if (value.is_null()) out.reset();
+    else throw simdjson::simdjson_error(simdjson::INCORRECT_TYPE);
 }
 
 void decode(od::object object, ChatHistoryItem& item) {
