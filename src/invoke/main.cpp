@@ -85,7 +85,8 @@ int run_batch(const std::shared_ptr<AppHandle>& app, LineWriter& out) {
         ++line_number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         if (auto nesting = check_json_nesting(line, 1); !nesting) {
-            out.write(answer_line(id_of_deep_line(line), Error{std::move(nesting).error()}));
+            const Json id = id_of_deep_line(line);
+            out.write_text(bridge::envelope_text(Error{std::move(nesting).error()}, &id));
             continue;
         }
         Json call = Json::parse(line, nullptr, false);
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     if (argc == 3) {
         // Refused as the call's answer, before parsing: the value would exhaust the stack.
         if (auto nesting = check_json_nesting(argv[2]); !nesting) {
-            out.write(answer_line(std::nullopt, Error{std::move(nesting).error()}));
+            out.write_text(bridge::envelope_text(Error{std::move(nesting).error()}));
             return 0;
         }
         args = Json::parse(argv[2], nullptr, false);
