@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A packages=(
-  [core]="g++ cmake ninja-build pkg-config clang-format nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libbrotli-dev python3"
+  # libsimdjson-dev is for the reader benchmark only (a side-by-side figure); nothing else uses it.
+  [core]="g++ cmake ninja-build pkg-config clang-format nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libbrotli-dev python3"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="chromium"
   # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean).

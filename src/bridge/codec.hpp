@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/answer.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
 #include "common/text_format.hpp"
@@ -49,6 +50,11 @@ Result<T> decode_argument(const Json& args, std::string_view command, std::strin
     }
 }
 
+template <class T>
+inline constexpr bool is_record_list = false;
+template <class Record>
+inline constexpr bool is_record_list<std::vector<Record>> = workspace::is_record_v<Record>;
+
 // Declared together so that lists and optionals of any answer type find each other.
 inline Json to_answer(const Json& value) { return value; }
 inline Json to_answer(const std::string& text) { return text; }
@@ -75,6 +81,14 @@ Json to_answer(const std::vector<T>& items) {
 template <class Record>
 Json to_answer(const Record& record) {
     return workspace::to_json(record);
+}
+
+// The answer of a handler's success value. A list of records (a whole store, the chat history)
+// is written to its compact text directly: the same bytes as its value, without the value.
+template <class T>
+Answer make_answer(const T& value) {
+    if constexpr (is_record_list<T>) return Answer::from_compact_text(workspace::to_compact_text(value));
+    else return to_answer(value);
 }
 
 } // namespace ulvo::bridge

@@ -94,10 +94,10 @@ void answer(CommandCall& call, R&& result) {
         if (result) call.reply.resolve(nullptr);
         else call.reply.reject(std::move(result).error());
     } else if constexpr (is_result<Value>) {
-        if (result) call.reply.resolve(to_answer(*result));
+        if (result) call.reply.resolve(make_answer(*result));
         else call.reply.reject(std::move(result).error());
     } else {
-        call.reply.resolve(to_answer(result));
+        call.reply.resolve(make_answer(result));
     }
 }
 

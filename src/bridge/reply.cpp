@@ -7,7 +7,7 @@ Reply::~Reply() {
     if (m_sink) answer(Error{"the command ended without an answer"});
 }
 
-void Reply::answer(Result<Json> outcome) {
+void Reply::answer(Result<Answer> outcome) {
     if (!m_sink) return;
     auto sink = std::exchange(m_sink, nullptr);
     sink(std::move(outcome));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "bridge/answer.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
 
@@ -12,7 +13,7 @@ namespace ulvo::bridge {
 class Reply {
 public:
     // Any thread. Receives the single answer: a JSON value or an error text.
-    using Sink = std::function<void(Result<Json>)>;
+    using Sink = std::function<void(Result<Answer>)>;
 
     explicit Reply(Sink sink) : m_sink(std::move(sink)) {}
     Reply(Reply&& other) noexcept : m_sink(std::exchange(other.m_sink, nullptr)) {}
@@ -22,12 +23,12 @@ public:
     // promise that never settles would hang.
     ~Reply();
 
-    void resolve(Json value) { answer(std::move(value)); }
+    void resolve(Answer value) { answer(std::move(value)); }
     void reject(std::string text) { answer(Error{std::move(text)}); }
     bool answered() const { return !m_sink; }
 
 private:
-    void answer(Result<Json> outcome);
+    void answer(Result<Answer> outcome);
     Sink m_sink;
 };
 

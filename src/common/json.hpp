@@ -15,11 +15,18 @@ using Json = nlohmann::ordered_json;
 // Compact text of a value, as answers carry it. Invalid UTF-8 cannot reach here from our
 // readers, but a stray byte must never turn a write into an exception.
 std::string to_compact_text(const Json& value);
+// The same text, appended to `out` without an intermediate copy.
+void append_compact_text(std::string& out, const Json& value);
+// One string as to_compact_text writes it: quoted, with only the quote, the backslash and the
+// control characters escaped, and invalid UTF-8 replaced the same way.
+void append_json_string(std::string& out, std::string_view text);
 
 // Two-space indented text without a final line feed, as the files hold it.
 std::string to_pretty_text(const Json& value);
 
-// Shortest text that reads back to the same double, with ".0" on whole numbers.
+// Shortest text that reads back to the same double, with ".0" on whole numbers and an
+// exponent (1e-7, 1.5e300) below 1e-4 and from 1e16 on. Not the answers' float form, which
+// stays the JSON writer's.
 std::string format_float(double value);
 
 // How reader messages name a value that was found where something else was expected.

@@ -8,8 +8,10 @@
 
 namespace ulvo::invoke {
 
-void LineWriter::write(const Json& line) {
-    const std::string text = to_compact_text(line) + "\n";
+void LineWriter::write(const Json& line) { write_text(to_compact_text(line)); }
+
+void LineWriter::write_text(std::string text) {
+    text += '\n';
     std::lock_guard lock(m_mutex);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);

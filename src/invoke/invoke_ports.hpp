@@ -15,6 +15,8 @@ namespace ulvo::invoke {
 class LineWriter {
 public:
     void write(const Json& line);
+    // `text` is one line's JSON text, without the line feed.
+    void write_text(std::string text);
 
 private:
     std::mutex m_mutex;

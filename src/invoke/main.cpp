@@ -28,13 +28,6 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
-Json answer_line(std::optional<Json> id, const Result<Json>& outcome) {
-    Json line = Json::object();
-    if (id) line["id"] = *id;
-    if (outcome) line["ok"] = *outcome;
-    else line["err"] = outcome.error();
-    return line;
-}
 
 // Counts calls that have not been answered yet.
 class Outstanding {
@@ -62,8 +55,8 @@ void dispatch(const std::shared_ptr<AppHandle>& app, LineWriter& out, Outstandin
               std::string name, Json args, std::optional<Json> id) {
     outstanding.add();
     auto window = std::make_shared<invoke::LineWindow>(out, id);
-    bridge::Reply reply([&out, &outstanding, id](Result<Json> outcome) {
-        out.write(answer_line(id, outcome));
+    bridge::Reply reply([&out, &outstanding, id](Result<bridge::Answer> outcome) {
+        out.write_text(bridge::envelope_text(outcome, id ? &*id : nullptr));
         outstanding.done();
     });
     bridge::dispatch_command({std::move(name), std::move(args), app, std::move(window), std::move(reply)});
@@ -92,7 +85,8 @@ int run_batch(const std::shared_ptr<AppHandle>& app, LineWriter& out) {
         ++line_number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         if (auto nesting = check_json_nesting(line, 1); !nesting) {
-            out.write(answer_line(id_of_deep_line(line), Error{std::move(nesting).error()}));
+            const Json id = id_of_deep_line(line);
+            out.write_text(bridge::envelope_text(Error{std::move(nesting).error()}, &id));
             continue;
         }
         Json call = Json::parse(line, nullptr, false);
@@ -123,7 +117,7 @@ int main(int argc, char** argv) {
     if (argc == 3) {
         // Refused as the call's answer, before parsing: the value would exhaust the stack.
         if (auto nesting = check_json_nesting(argv[2]); !nesting) {
-            out.write(answer_line(std::nullopt, Error{std::move(nesting).error()}));
+            out.write_text(bridge::envelope_text(Error{std::move(nesting).error()}));
             return 0;
         }
         args = Json::parse(argv[2], nullptr, false);

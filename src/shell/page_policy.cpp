@@ -80,13 +80,8 @@ Result<fs::path> FileScope::confine(std::string_view requested) const {
     return resolved;
 }
 
-std::string reply_text(const Result<Json>& outcome) {
-    Json envelope = Json::object();
-    if (outcome)
-        envelope["ok"] = *outcome;
-    else
-        envelope["err"] = outcome.error();
-    return to_compact_text(envelope);
+std::string reply_text(const Result<bridge::Answer>& outcome) {
+    return bridge::envelope_text(outcome);
 }
 
 } // namespace ulvo::shell

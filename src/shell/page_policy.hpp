@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/answer.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
 
@@ -33,6 +34,6 @@ class FileScope {
 
 // Any thread. The JSON text of one answer, as the page's transport reads it:
 // {"ok": VALUE} or {"err": "TEXT"}.
-std::string reply_text(const Result<Json>& outcome);
+std::string reply_text(const Result<bridge::Answer>& outcome);
 
 } // namespace ulvo::shell

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/byte_scan.hpp"
 #include "common/json.hpp"
 #include "common/text_format.hpp"
 
@@ -45,27 +46,6 @@ void append_utf8(std::string& out, std::uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-// Index of the first quote, backslash or control byte at or after `i` (or the end).
-// Eight bytes at a time: string bodies are most of every file this reads.
-std::size_t find_string_special(std::string_view s, std::size_t i) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    const auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    while (i + 8 <= s.size()) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        const std::uint64_t below_space = (w - ones * 0x20) & ~w & highs;
-        if (below_space | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) break;
-        i += 8;
-    }
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\' || c < 0x20) return i;
-        ++i;
-    }
-    return i;
 }
 
 } // namespace
@@ -220,10 +200,11 @@ bool JsonTextReader::read_string(std::string& out, std::string_view expected) {
     if (c < 0) return fail_peek(k_eof_value);
     if (c != '"') return fail_invalid_type(expected);
     eat();
-    out.clear();
+    // Escaped text is put together in the reused scratch buffer, so `out` is allocated once,
+    // at its final size.
     std::string_view view;
-    if (!parse_string_body(out, view)) return false;
-    if (view.data() != out.data()) out.assign(view);
+    if (!parse_string_body(m_scratch, view)) return false;
+    out.assign(view);
     return true;
 }
 
@@ -432,7 +413,7 @@ bool JsonTextReader::parse_string_body(std::string& scratch, std::string_view& o
     std::size_t start = m_index;
     bool copied = false;
     for (;;) {
-        m_index = find_string_special(m_text, m_index);
+        m_index = find_json_escape(m_text, m_index);
         if (m_index >= m_text.size()) return fail_here(k_eof_string);
         const char c = m_text[m_index];
         if (c == '"') {
@@ -514,7 +495,7 @@ bool JsonTextReader::parse_unicode_escape(std::string& scratch) {
 
 bool JsonTextReader::skip_string_body() {
     for (;;) {
-        m_index = find_string_special(m_text, m_index);
+        m_index = find_json_escape(m_text, m_index);
         if (m_index >= m_text.size()) return fail_here(k_eof_string);
         const char c = m_text[m_index];
         if (c == '"') {

@@ -89,6 +89,7 @@ private:
     bool m_placed = false;
     std::string m_message;
     std::size_t m_error_index = 0;
+    std::string m_scratch;  // unescaped string values, reused from one value to the next
 };
 
 } // namespace ulvo::workspace

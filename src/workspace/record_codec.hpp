@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -49,6 +50,13 @@ inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
 
+template <class Integer>
+void append_decimal(std::string& out, Integer value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
 inline Result<void> type_error(const Json& found, std::string_view expected) {
     return Error{invalid_type(describe_value(found), expected)};
 }
@@ -56,6 +64,7 @@ inline Result<void> type_error(const Json& found, std::string_view expected) {
 template <>
 struct FieldCodec<std::string> {
     static Json write(const std::string& v) { return v; }
+    static void append_compact(std::string& out, const std::string& v) { append_json_string(out, v); }
     static bool read(JsonTextReader& r, std::string& out) { return r.read_string(out, "a string"); }
     static Result<void> read(const Json& v, std::string& out) {
         if (!v.is_string()) return type_error(v, "a string");
@@ -67,6 +76,7 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<bool> {
     static Json write(bool v) { return v; }
+    static void append_compact(std::string& out, bool v) { out += v ? "true" : "false"; }
     static bool read(JsonTextReader& r, bool& out) { return r.read_bool(out, "a boolean"); }
     static Result<void> read(const Json& v, bool& out) {
         if (!v.is_boolean()) return type_error(v, "a boolean");
@@ -78,6 +88,7 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::int32_t> {
     static Json write(std::int32_t v) { return v; }
+    static void append_compact(std::string& out, std::int32_t v) { append_decimal(out, v); }
     static bool read(JsonTextReader& r, std::int32_t& out) {
         JsonNumber n;
         if (!r.read_number(n, "i32")) return false;
@@ -123,12 +134,14 @@ private:
 template <>
 struct FieldCodec<std::uint64_t> {
     static Json write(std::uint64_t v) { return v; }
+    static void append_compact(std::string& out, std::uint64_t v) { append_decimal(out, v); }
 };
 
 template <>
 struct FieldCodec<double> {
     // Non-finite values have no JSON number: they are written as null.
     static Json write(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+    static void append_compact(std::string& out, double v) { append_compact_text(out, write(v)); }
     static bool read(JsonTextReader& r, double& out) {
         JsonNumber n;
         if (!r.read_number(n, "f64")) return false;
@@ -149,6 +162,7 @@ struct FieldCodec<double> {
 template <>
 struct FieldCodec<Json> {
     static Json write(const Json& v) { return v; }
+    static void append_compact(std::string& out, const Json& v) { append_compact_text(out, v); }
     static Result<void> read(const Json& v, Json& out) {
         out = v;
         return {};
@@ -161,6 +175,14 @@ struct FieldCodec<std::vector<T>> {
         Json array = Json::array();
         for (const auto& item : items) array.push_back(FieldCodec<T>::write(item));
         return array;
+    }
+    static void append_compact(std::string& out, const std::vector<T>& items) {
+        out += '[';
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0) out += ',';
+            FieldCodec<T>::append_compact(out, items[i]);
+        }
+        out += ']';
     }
     static bool read(JsonTextReader& r, std::vector<T>& out) {
         const int c = r.skip_whitespace();
@@ -192,6 +214,10 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<std::optional<T>> {
     static Json write(const std::optional<T>& v) { return v ? FieldCodec<T>::write(*v) : Json(nullptr); }
+    static void append_compact(std::string& out, const std::optional<T>& v) {
+        if (v) FieldCodec<T>::append_compact(out, *v);
+        else out += "null";
+    }
     static bool read(JsonTextReader& r, std::optional<T>& out) {
         bool was_null = false;
         if (!r.read_null(was_null)) return false;
@@ -241,6 +267,18 @@ std::size_t field_index(std::string_view key) {
     return found;
 }
 
+// Files we wrote list the fields in declaration order: the field after the last one read is
+// tried first, then the whole table.
+template <class Record>
+std::size_t field_index(std::string_view key, std::size_t likely) {
+    if (likely < field_count<Record>) {
+        bool hit = false;
+        with_field<Record>(likely, [&](const auto& f) { hit = f.key == key; });
+        if (hit) return likely;
+    }
+    return field_index<Record>(key);
+}
+
 template <class Record>
 std::string struct_name() {
     return fill("struct {}", RecordInfo<Record>::name);
@@ -252,13 +290,15 @@ bool read_object(JsonTextReader& r, Record& out) {
     std::array<bool, n> seen{};
     std::string scratch;
     bool first = true;
+    std::size_t likely = 0;
     for (;;) {
         bool has = false;
         if (!r.next_key(first, has)) return false;
         if (!has) break;
         std::string_view key;
         if (!r.read_key(scratch, key)) return false;
-        const std::size_t index = field_index<Record>(key);
+        const std::size_t index = field_index<Record>(key, likely);
+        likely = index + 1;
         if (index == n) {
             if (!r.expect_colon() || !r.skip_value()) return false;
             continue;
@@ -393,6 +433,25 @@ struct FieldCodec<Record> {
         });
         return object;
     }
+    // The compact text of write(record), written without building the value.
+    static void append_compact(std::string& out, const Record& record) {
+        out += '{';
+        bool first = true;
+        detail::for_each_field<Record>([&](const auto& f) {
+            using Member = std::decay_t<decltype(record.*(f.member))>;
+            if constexpr (is_optional_v<Member>) {
+                if (f.omit_when_absent && !(record.*(f.member))) return;
+            }
+            if (!first) out += ',';
+            first = false;
+            // Keys are plain ASCII names: nothing in them needs escaping.
+            out += '"';
+            out += f.key;
+            out += "\":";
+            FieldCodec<Member>::append_compact(out, record.*(f.member));
+        });
+        out += '}';
+    }
     static bool read(JsonTextReader& r, Record& out) { return detail::read_record(r, out); }
     static Result<void> read(const Json& v, Record& out) { return detail::read_record_value(v, out); }
 };
@@ -402,6 +461,13 @@ struct FieldCodec<Record> {
 template <class Record>
 Json to_json(const Record& record) {
     return FieldCodec<Record>::write(record);
+}
+
+template <class Record>
+std::string to_compact_text(const std::vector<Record>& records) {
+    std::string out;
+    FieldCodec<std::vector<Record>>::append_compact(out, records);
+    return out;
 }
 
 template <class Record>

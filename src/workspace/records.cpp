@@ -157,6 +157,20 @@ template Json to_json(const GeneratedImage&);
 template Json to_json(const ChatHistoryItem&);
 template Json to_json(const AuthProviderStatus&);
 
+template std::string to_compact_text(const std::vector<Agent>&);
+template std::string to_compact_text(const std::vector<Skill>&);
+template std::string to_compact_text(const std::vector<AppItem>&);
+template std::string to_compact_text(const std::vector<NPUInfo>&);
+template std::string to_compact_text(const std::vector<Project>&);
+template std::string to_compact_text(const std::vector<FileNode>&);
+template std::string to_compact_text(const std::vector<Connector>&);
+template std::string to_compact_text(const std::vector<InstalledApp>&);
+template std::string to_compact_text(const std::vector<OAuthService>&);
+template std::string to_compact_text(const std::vector<SecurityInfo>&);
+template std::string to_compact_text(const std::vector<GeneratedImage>&);
+template std::string to_compact_text(const std::vector<ChatHistoryItem>&);
+template std::string to_compact_text(const std::vector<AuthProviderStatus>&);
+
 template Result<std::vector<Agent>> read_list(std::string_view);
 template Result<std::vector<Skill>> read_list(std::string_view);
 template Result<std::vector<Project>> read_list(std::string_view);

@@ -134,6 +134,28 @@ Json to_json(const std::vector<Record>& records) {
     return array;
 }
 
+// Compact text of a whole list, the same bytes as the compact text of to_json(records),
+// written straight from the records.
+template <class Record>
+std::string to_compact_text(const std::vector<Record>& records);
+
+// The thirteen record types (what the list writers above are defined for).
+template <class T>
+inline constexpr bool is_record_v = false;
+template <> inline constexpr bool is_record_v<Agent> = true;
+template <> inline constexpr bool is_record_v<Skill> = true;
+template <> inline constexpr bool is_record_v<AppItem> = true;
+template <> inline constexpr bool is_record_v<NPUInfo> = true;
+template <> inline constexpr bool is_record_v<Project> = true;
+template <> inline constexpr bool is_record_v<FileNode> = true;
+template <> inline constexpr bool is_record_v<Connector> = true;
+template <> inline constexpr bool is_record_v<InstalledApp> = true;
+template <> inline constexpr bool is_record_v<OAuthService> = true;
+template <> inline constexpr bool is_record_v<SecurityInfo> = true;
+template <> inline constexpr bool is_record_v<GeneratedImage> = true;
+template <> inline constexpr bool is_record_v<ChatHistoryItem> = true;
+template <> inline constexpr bool is_record_v<AuthProviderStatus> = true;
+
 // Store-file text of a whole list: two-space indent, no final line feed.
 template <class Record>
 std::string to_pretty_text(const std::vector<Record>& records) {

@@ -61,11 +61,11 @@ public:
     std::string label() const override { return "main"; }
 };
 
-std::future<Result<Json>> start(const char* name, const std::shared_ptr<AppHandle>& app) {
-    auto promise = std::make_shared<std::promise<Result<Json>>>();
+std::future<Result<bridge::Answer>> start(const char* name, const std::shared_ptr<AppHandle>& app) {
+    auto promise = std::make_shared<std::promise<Result<bridge::Answer>>>();
     auto future = promise->get_future();
     bridge::dispatch_command({name, Json::object(), app, std::make_shared<NullWindow>(),
-                              bridge::Reply([promise](Result<Json> outcome) { promise->set_value(std::move(outcome)); })});
+                              bridge::Reply([promise](Result<bridge::Answer> outcome) { promise->set_value(std::move(outcome)); })});
     return future;
 }
 
@@ -77,7 +77,7 @@ int main() {
     std::printf("load_config round trips through dispatch_command (%d calls each)\n", k_calls);
     for (int blocked : {0, 8, 32}) {
         auto app = std::make_shared<BenchApp>(dir / ("config-" + std::to_string(blocked)));
-        std::vector<std::future<Result<Json>>> held;
+        std::vector<std::future<Result<bridge::Answer>>> held;
         for (int i = 0; i < blocked; ++i) held.push_back(start("open_file_dialog", app));
         std::vector<double> micros;
         micros.reserve(k_calls);

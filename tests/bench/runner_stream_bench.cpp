@@ -1,7 +1,10 @@
 // Streaming throughput of execute_ulvo_command: a stand-in query prints 100,000 answer lines
 // and 1,000 marker lines into a counting window; beside it, a plain loop reads the same child's
-// output. Prints lines per second of both and their ratio (the run's share of the plain speed).
+// output. Prints lines per second of both and their ratio (the run's share of the plain speed),
+// and the processor time this process itself spends per line, apart from the child's: a cost
+// per line in the application shows there even when the child's pace hides it in the wall time.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +72,19 @@ class BenchApp final : public AppHandle {
     NoCredentials m_credentials;
 };
 
+// User plus system seconds of this process (every thread) or of its waited-for children.
+double cpu_seconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -121,17 +137,24 @@ int main() {
     const int saved_stderr = ::dup(STDERR_FILENO);
     const int null_fd = ::open("/dev/null", O_WRONLY);
     std::vector<double> plain_times, command_times;
+    std::vector<double> plain_own_cpu, command_own_cpu, command_child_cpu;
     bool all_counted = true;
     for (int round = 0; round < k_rounds; ++round) {
+        double own = cpu_seconds(RUSAGE_SELF);
         auto start = Clock::now();
         all_counted = all_counted && plain_read(*root, config) == total_lines;
         plain_times.push_back(seconds_since(start));
+        plain_own_cpu.push_back(cpu_seconds(RUSAGE_SELF) - own);
 
         CountingWindow window;
         ::dup2(null_fd, STDERR_FILENO);
+        own = cpu_seconds(RUSAGE_SELF);
+        const double child = cpu_seconds(RUSAGE_CHILDREN);
         start = Clock::now();
         const auto answer = runner::execute_ulvo_command(app, window, "bench", "b");
         command_times.push_back(seconds_since(start));
+        command_own_cpu.push_back(cpu_seconds(RUSAGE_SELF) - own);
+        command_child_cpu.push_back(cpu_seconds(RUSAGE_CHILDREN) - child);
         ::dup2(saved_stderr, STDERR_FILENO);
         all_counted = all_counted && answer && window.content == k_answer_lines &&
                       window.markers == k_marker_lines;
@@ -154,5 +177,11 @@ int main() {
     std::printf("  execute_ulvo_command    %8.1f ms  %12.0f lines/s\n", command * 1000,
                 total_lines / command);
     std::printf("  ratio (command / plain) %8.2f  (target at least 0.5)\n", plain / command);
+    const auto per_line_us = [&](const std::vector<double>& seconds) { return median_of(seconds) / total_lines * 1e6; };
+    std::printf("processor time per line (user + system, median of %d rounds):\n", k_rounds);
+    std::printf("  application, plain read loop      %8.3f us\n", per_line_us(plain_own_cpu));
+    std::printf("  application, execute_ulvo_command %8.3f us  (%.1f ms in all)\n", per_line_us(command_own_cpu),
+                median_of(command_own_cpu) * 1000);
+    std::printf("  child (stand-in platform)         %8.3f us\n", per_line_us(command_child_cpu));
     return 0;
 }

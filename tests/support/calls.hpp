@@ -22,11 +22,17 @@ struct Answer {
     }
 };
 
+// The value an answer carries, read back when the answer came as text.
+inline Result<Json> value_of(const Result<bridge::Answer>& outcome) {
+    if (!outcome) return Error{outcome.error()};
+    return outcome->value();
+}
+
 inline bridge::CommandCall make_call(std::string name, Json args, std::shared_ptr<AppHandle> app,
                                      std::shared_ptr<Window> window, std::promise<Answer>& promise) {
     return bridge::CommandCall{std::move(name), std::move(args), std::move(app), std::move(window),
-                               bridge::Reply([&promise](Result<Json> outcome) {
-                                   promise.set_value(Answer{std::move(outcome), std::this_thread::get_id()});
+                               bridge::Reply([&promise](Result<bridge::Answer> outcome) {
+                                   promise.set_value(Answer{value_of(outcome), std::this_thread::get_id()});
                                })};
 }
 

@@ -53,7 +53,7 @@ class FakePageHost final : public shell::PageHost {
     // The answer of one request text, as the page's transport receives it.
     std::string request(std::string_view text) {
         std::string reply = "<no answer>";
-        shell::route_page_request(text, *this, bridge::Reply([&](Result<Json> outcome) {
+        shell::route_page_request(text, *this, bridge::Reply([&](Result<bridge::Answer> outcome) {
                                       reply = shell::reply_text(outcome);
                                   }),
                                   [&](std::string name, Json args, bridge::Reply answer) {

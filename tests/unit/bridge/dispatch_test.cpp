@@ -190,11 +190,11 @@ TEST(TaskPool, AWorkerThatCannotBeStartedIsAnErrorAndTheJobDoesNotRun) {
 TEST(Reply, AnswersOnceAndAnswersItselfWhenDropped) {
     std::vector<std::string> answers;
     {
-        Reply reply([&](Result<Json> outcome) { answers.push_back(outcome ? outcome->dump() : outcome.error()); });
+        Reply reply([&](Result<bridge::Answer> outcome) { answers.push_back(outcome ? outcome->compact_text() : outcome.error()); });
         reply.resolve(1);
         reply.reject("second answer is ignored");
     }
-    { Reply dropped([&](Result<Json> outcome) { answers.push_back(outcome ? outcome->dump() : outcome.error()); }); }
+    { Reply dropped([&](Result<bridge::Answer> outcome) { answers.push_back(outcome ? outcome->compact_text() : outcome.error()); }); }
     EXPECT_EQ(answers, (std::vector<std::string>{"1", "the command ended without an answer"}));
 }
 
@@ -260,9 +260,9 @@ TEST_F(Dispatch, ManyConcurrentCallsAreEachAnsweredExactlyOnce) {
     const char* names[] = {"load_config", "get_skills", "get_security_info", "nope", "get_available_apps"};
     for (std::size_t i = 0; i < promises.size(); ++i) {
         dispatch_command(CommandCall{names[i % 5], Json::object(), app, std::make_shared<test::RecordingWindow>(),
-                                     Reply([&answers, &promises, i](Result<Json> outcome) {
+                                     Reply([&answers, &promises, i](Result<bridge::Answer> outcome) {
                                          ++answers;
-                                         promises[i].set_value(Answer{std::move(outcome), {}});
+                                         promises[i].set_value(Answer{test::value_of(outcome), {}});
                                      })});
     }
     for (auto& promise : promises)

@@ -42,6 +42,37 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"long_ascii_run_then_bad", std::string(20, 'x') + "\xC3", std::string(20, 'x') + R}),
     test::CaseName{});
 
+// The check works on blocks of many bytes: a sequence must be judged the same wherever it falls,
+// across block boundaries, at the very end, and among ASCII or among other multi-byte text.
+TEST(ValidUtf8, SameVerdictAtEveryPlace) {
+    const std::pair<std::string, bool> sequences[] = {
+        {"\xC2\x80", true},          {"\xDF\xBF", true},          {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},      {"\xEE\x80\x80", true},      {"\xEF\xBF\xBF", true},
+        {"\xF0\x90\x80\x80", true},  {"\xF4\x8F\xBF\xBF", true},  {"가", true},
+        {"\x80", false},              {"\xBF", false},              {"\xC0\x80", false},
+        {"\xC1\xBF", false},          {"\xC2", false},              {"\xC2\xC2\x80", false},
+        {"\xE0\x9F\xBF", false},      {"\xED\xA0\x80", false},      {"\xE1\x80", false},
+        {"\xE1\x80\x80\x80", false},  {"\xF0\x8F\xBF\xBF", false},  {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},  {"\xF8\x88\x80\x80\x80", false}, {"\xFF", false},
+        {"\xF0\x90\x80", false},      {"\xF0\x90\x80\x41", false},  {"\xE2\x82\x41", false},
+    };
+    for (const std::string& filler : {std::string("x"), std::string("가")}) {
+        for (const auto& [sequence, valid] : sequences) {
+            for (std::size_t before = 0; before < 70; ++before) {
+                for (std::size_t after : {0, 1, 2, 3, 31, 40}) {
+                    std::string text;
+                    while (text.size() < before) text += filler;
+                    text += sequence;
+                    for (std::size_t k = 0; k < after; ++k) text += filler;
+                    ASSERT_EQ(is_valid_utf8(text), valid)
+                        << "sequence of " << sequence.size() << " bytes after " << before << " bytes of "
+                        << filler << ", then " << after << " more";
+                }
+            }
+        }
+    }
+}
+
 struct TrimCase {
     const char* name;
     std::string input;

@@ -233,10 +233,11 @@ TEST(DownloadTarget, ReservationsAtTheSameTimeNeverShareAName) {
 }
 
 TEST(ReplyText, Envelopes) {
-    EXPECT_EQ(reply_text(Json{{"a", 1}}), R"({"ok":{"a":1}})");
-    EXPECT_EQ(reply_text(Json(nullptr)), R"({"ok":null})");
+    using bridge::Answer;
+    EXPECT_EQ(reply_text(Answer(Json{{"a", 1}})), R"({"ok":{"a":1}})");
+    EXPECT_EQ(reply_text(Answer(nullptr)), R"({"ok":null})");
     EXPECT_EQ(reply_text(Error{"command x not found"}), R"({"err":"command x not found"})");
-    EXPECT_EQ(reply_text(Json("한글\n\"")), R"({"ok":"한글\n\""})");
+    EXPECT_EQ(reply_text(Answer("한글\n\"")), R"({"ok":"한글\n\""})");
 }
 
 } // namespace

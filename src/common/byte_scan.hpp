@@ -1,0 +1,52 @@
+// Finding the bytes that end a run of plain string content (quote, backslash, control
+// character): the reader and the writer both spend most of their time here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ulvo {
+
+// Index of the first '"', '\\' or byte below 0x20 at or after `i`, or text.size().
+inline std::size_t find_json_escape(std::string_view text, std::size_t i) {
+    const char* data = text.data();
+    const std::size_t n = text.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; SSE2 is part of every x86-64 processor.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i below_space = _mm_set1_epi8(0x1F);
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, below_space), below_space);
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        i += 16;
+    }
+#else
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    while (i + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        const std::uint64_t below = (w - ones * 0x20) & ~w & highs;
+        if (below | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) break;
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c == '"' || c == '\\' || c < 0x20) return i;
+    }
+    return n;
+}
+
+} // namespace ulvo
