@@ -6,8 +6,10 @@ namespace ulvo::bridge {
 Answer Answer::from_compact_text(std::string text) { return Answer(CompactText{std::move(text)}); }
 
 void Answer::append_compact_text(std::string& out) const {
-    if (const auto* value = std::get_if<Json>(&m_form)) ulvo::append_compact_text(out, *value);
-    else out += std::get<CompactText>(m_form).text;
+    if (const auto* value = std::get_if<Json>(&m_form))
+        ulvo::append_compact_text(out, *value);
+    else
+        out += std::get<CompactText>(m_form).text;
 }
 
 std::string Answer::compact_text() const {

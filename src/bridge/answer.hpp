@@ -14,12 +14,13 @@
 namespace ulvo::bridge {
 
 class Answer {
-public:
+  public:
     // Whatever makes a JSON value makes an answer (null, a text, a number, a value itself).
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, Answer> && std::is_constructible_v<Json, T &&>)
-    // NOLINTNEXTLINE(google-explicit-constructor)
-    Answer(T&& value) : m_form(std::in_place_type<Json>, std::forward<T>(value)) {}
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Answer> && std::is_constructible_v<Json, T&&>)
+        // NOLINTNEXTLINE(google-explicit-constructor)
+        Answer(T&& value)
+        : m_form(std::in_place_type<Json>, std::forward<T>(value)) {}
     // `text` must be the compact text of one JSON value, as to_compact_text writes it.
     static Answer from_compact_text(std::string text);
 
@@ -31,7 +32,7 @@ public:
     // The value itself (a given text is parsed back); for callers that look inside.
     Json value() const;
 
-private:
+  private:
     struct CompactText {
         std::string text;
     };

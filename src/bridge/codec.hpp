@@ -16,7 +16,8 @@
 
 namespace ulvo::bridge {
 
-inline std::string argument_error(std::string_view command, std::string_view key, std::string_view detail) {
+inline std::string argument_error(std::string_view command, std::string_view key,
+                                  std::string_view detail) {
     return fill("invalid args `{}` for command `{}`: {}", key, command, detail);
 }
 
@@ -27,10 +28,8 @@ inline const Json* find_argument(const Json& args, std::string_view key) {
     return it == args.end() ? nullptr : &*it;
 }
 
-template <class T>
-inline constexpr bool is_optional_argument = false;
-template <class T>
-inline constexpr bool is_optional_argument<std::optional<T>> = true;
+template <class T> inline constexpr bool is_optional_argument = false;
+template <class T> inline constexpr bool is_optional_argument<std::optional<T>> = true;
 
 template <class T>
 Result<T> decode_argument(const Json& args, std::string_view command, std::string_view key) {
@@ -43,15 +42,15 @@ Result<T> decode_argument(const Json& args, std::string_view command, std::strin
         return T{std::move(*decoded)};
     } else {
         if (value == nullptr)
-            return Error{argument_error(command, key, fill("command {} missing required key {}", command, key))};
+            return Error{argument_error(command, key,
+                                        fill("command {} missing required key {}", command, key))};
         auto decoded = workspace::read_value<T>(*value);
         if (!decoded) return Error{argument_error(command, key, decoded.error())};
         return decoded;
     }
 }
 
-template <class T>
-inline constexpr bool is_record_list = false;
+template <class T> inline constexpr bool is_record_list = false;
 template <class Record>
 inline constexpr bool is_record_list<std::vector<Record>> = workspace::is_record_v<Record>;
 
@@ -60,35 +59,29 @@ inline Json to_answer(const Json& value) { return value; }
 inline Json to_answer(const std::string& text) { return text; }
 inline Json to_answer(bool value) { return value; }
 inline Json to_answer(std::int32_t value) { return value; }
-template <class T>
-Json to_answer(const std::optional<T>& value);
-template <class T>
-Json to_answer(const std::vector<T>& items);
-template <class Record>
-Json to_answer(const Record& record);
+template <class T> Json to_answer(const std::optional<T>& value);
+template <class T> Json to_answer(const std::vector<T>& items);
+template <class Record> Json to_answer(const Record& record);
 
-template <class T>
-Json to_answer(const std::optional<T>& value) {
+template <class T> Json to_answer(const std::optional<T>& value) {
     return value ? to_answer(*value) : Json(nullptr);
 }
-template <class T>
-Json to_answer(const std::vector<T>& items) {
+template <class T> Json to_answer(const std::vector<T>& items) {
     Json array = Json::array();
-    for (const auto& item : items) array.push_back(to_answer(item));
+    for (const auto& item : items)
+        array.push_back(to_answer(item));
     return array;
 }
 // Records and the settings record.
-template <class Record>
-Json to_answer(const Record& record) {
-    return workspace::to_json(record);
-}
+template <class Record> Json to_answer(const Record& record) { return workspace::to_json(record); }
 
 // The answer of a handler's success value. A list of records (a whole store, the chat history)
 // is written to its compact text directly: the same bytes as its value, without the value.
-template <class T>
-Answer make_answer(const T& value) {
-    if constexpr (is_record_list<T>) return Answer::from_compact_text(workspace::to_compact_text(value));
-    else return to_answer(value);
+template <class T> Answer make_answer(const T& value) {
+    if constexpr (is_record_list<T>)
+        return Answer::from_compact_text(workspace::to_compact_text(value));
+    else
+        return to_answer(value);
 }
 
 } // namespace ulvo::bridge

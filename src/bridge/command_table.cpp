@@ -99,7 +99,8 @@ constexpr CommandRow k_rows[] = {
     row<runner::install_agent>("install_agent", task, "agentId"),
     row<runner::setup_oauth>("setup_oauth", task, "service", "clientId", "clientSecret"),
     row<runner::get_npu_info>("get_npu_info", task),
-    row<runner::generate_image>("generate_image", task, "prompt", "model", "quality", "style", "size"),
+    row<runner::generate_image>("generate_image", task, "prompt", "model", "quality", "style",
+                                "size"),
     row<runner::get_image_history>("get_image_history", task, "limit"),
     row<runner::delete_image>("delete_image", task, "imageId"),
     row<runner::amazon_q_query>("amazon_q_query", task, "question"),
@@ -112,7 +113,8 @@ std::span<const CommandRow> command_table() { return k_rows; }
 const CommandRow* find_command(std::string_view name) {
     static const auto index = [] {
         std::unordered_map<std::string_view, const CommandRow*> map;
-        for (const auto& r : k_rows) map.emplace(r.name, &r);
+        for (const auto& r : k_rows)
+            map.emplace(r.name, &r);
         return map;
     }();
     const auto it = index.find(name);

@@ -45,26 +45,25 @@ inline constexpr bool is_window_param = std::is_same_v<std::remove_cvref_t<Param
 template <class Param>
 inline constexpr bool is_keyed_param = !is_app_param<Param> && !is_window_param<Param>;
 
-template <class F>
-struct HandlerTraits;
-template <class R, class... Params>
-struct HandlerTraits<R (*)(Params...)> {
+template <class F> struct HandlerTraits;
+template <class R, class... Params> struct HandlerTraits<R (*)(Params...)> {
     using result = R;
     using params = std::tuple<Params...>;
-    static constexpr std::size_t keyed_count = (std::size_t{0} + ... + (is_keyed_param<Params> ? 1 : 0));
+    static constexpr std::size_t keyed_count =
+        (std::size_t{0} + ... + (is_keyed_param<Params> ? 1 : 0));
 };
 
 // Holds one decoded argument until the handler is called.
-template <class Param>
-struct ArgumentSlot {
+template <class Param> struct ArgumentSlot {
     // Context parameters are taken from the call, not stored.
-    using Stored = std::conditional_t<is_keyed_param<Param>, std::remove_cvref_t<Param>, std::monostate>;
+    using Stored =
+        std::conditional_t<is_keyed_param<Param>, std::remove_cvref_t<Param>, std::monostate>;
     std::optional<Stored> value;
 
     bool decode(const CommandRow& row, CommandCall& call, std::size_t& next_key) {
         if constexpr (is_keyed_param<Param>) {
-            auto decoded =
-                decode_argument<std::remove_cvref_t<Param>>(call.args, row.name, row.keys[next_key++]);
+            auto decoded = decode_argument<std::remove_cvref_t<Param>>(call.args, row.name,
+                                                                       row.keys[next_key++]);
             if (!decoded) {
                 call.reply.reject(std::move(decoded).error());
                 return false;
@@ -75,34 +74,37 @@ struct ArgumentSlot {
     }
 
     decltype(auto) take(CommandCall& call) {
-        if constexpr (is_app_param<Param>) return static_cast<AppHandle&>(*call.app);
-        else if constexpr (is_window_param<Param>) return static_cast<Window&>(*call.window);
-        else return std::move(*value);
+        if constexpr (is_app_param<Param>)
+            return static_cast<AppHandle&>(*call.app);
+        else if constexpr (is_window_param<Param>)
+            return static_cast<Window&>(*call.window);
+        else
+            return std::move(*value);
     }
 };
 
-template <class T>
-inline constexpr bool is_result = false;
-template <class T>
-inline constexpr bool is_result<Result<T>> = true;
+template <class T> inline constexpr bool is_result = false;
+template <class T> inline constexpr bool is_result<Result<T>> = true;
 
 // A success value becomes its JSON answer, an error text the error answer unchanged.
-template <class R>
-void answer(CommandCall& call, R&& result) {
+template <class R> void answer(CommandCall& call, R&& result) {
     using Value = std::remove_cvref_t<R>;
     if constexpr (std::is_same_v<Value, Result<void>>) {
-        if (result) call.reply.resolve(nullptr);
-        else call.reply.reject(std::move(result).error());
+        if (result)
+            call.reply.resolve(nullptr);
+        else
+            call.reply.reject(std::move(result).error());
     } else if constexpr (is_result<Value>) {
-        if (result) call.reply.resolve(make_answer(*result));
-        else call.reply.reject(std::move(result).error());
+        if (result)
+            call.reply.resolve(make_answer(*result));
+        else
+            call.reply.reject(std::move(result).error());
     } else {
         call.reply.resolve(make_answer(result));
     }
 }
 
-template <auto Handler>
-void run_handler(const CommandRow& row, CommandCall& call) {
+template <auto Handler> void run_handler(const CommandRow& row, CommandCall& call) {
     using Traits = HandlerTraits<decltype(Handler)>;
     using Params = typename Traits::params;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -117,7 +119,8 @@ void run_handler(const CommandRow& row, CommandCall& call) {
         } else {
             answer(call, Handler(std::get<I>(slots).take(call)...));
         }
-    }(std::make_index_sequence<std::tuple_size_v<Params>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<Params>>{});
 }
 
 } // namespace detail
@@ -127,7 +130,8 @@ constexpr CommandRow row(std::string_view name, RunMode mode, Keys... keys) {
     static_assert(sizeof...(Keys) == detail::HandlerTraits<decltype(Handler)>::keyed_count,
                   "the row names as many keys as its handler has keyed parameters");
     static_assert(sizeof...(Keys) <= CommandRow::max_keys);
-    return CommandRow{name, mode, {std::string_view(keys)...}, sizeof...(Keys), &detail::run_handler<Handler>};
+    return CommandRow{
+        name, mode, {std::string_view(keys)...}, sizeof...(Keys), &detail::run_handler<Handler>};
 }
 
 } // namespace ulvo::bridge

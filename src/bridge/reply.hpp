@@ -11,7 +11,7 @@
 namespace ulvo::bridge {
 
 class Reply {
-public:
+  public:
     // Any thread. Receives the single answer: a JSON value or an error text.
     using Sink = std::function<void(Result<Answer>)>;
 
@@ -27,7 +27,7 @@ public:
     void reject(std::string text) { answer(Error{std::move(text)}); }
     bool answered() const { return !m_sink; }
 
-private:
+  private:
     void answer(Result<Answer> outcome);
     Sink m_sink;
 };

@@ -69,8 +69,8 @@ std::size_t TaskPool::worker_count() const {
 void TaskPool::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        const bool has_job = m_wake.wait_for(lock, k_idle_timeout,
-                                             [this] { return !m_jobs.empty() || m_stopping; });
+        const bool has_job =
+            m_wake.wait_for(lock, k_idle_timeout, [this] { return !m_jobs.empty() || m_stopping; });
         if (m_jobs.empty() && (m_stopping || (!has_job && m_workers > k_kept_workers))) {
             --m_workers;
             --m_idle;
@@ -82,7 +82,7 @@ void TaskPool::work() {
         m_jobs.pop_front();
         --m_idle;
         lock.unlock();
-        job(); // the dispatcher's job catches everything a handler throws
+        job();         // the dispatcher's job catches everything a handler throws
         job = nullptr; // what the job holds goes before the worker counts as idle again
         lock.lock();
         ++m_idle;

@@ -17,7 +17,7 @@ namespace ulvo::bridge {
 // surplus workers go after a while without work. Beyond the bound jobs wait their turn, so a
 // burst of calls costs memory for its queue, never thousands of threads.
 class TaskPool {
-public:
+  public:
     // Starts one detached thread running `work`; false when the system refuses one.
     using Starter = std::function<bool(std::function<void()> work)>;
 
@@ -39,7 +39,7 @@ public:
 
     std::size_t worker_count() const;
 
-private:
+  private:
     void work();
 
     const std::size_t m_max_workers;

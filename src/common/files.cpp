@@ -23,7 +23,7 @@ namespace ulvo {
 namespace {
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : m_fd(fd) {}
     ~Fd() {
         if (m_fd >= 0) ::close(m_fd);
@@ -33,7 +33,7 @@ public:
     int get() const { return m_fd; }
     int release() { return std::exchange(m_fd, -1); }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -127,10 +127,12 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
     // Non-blocking, so that opening a pipe returns at once and is then refused.
     Fd fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return last_os_error();
-    if (auto regular = require_regular(fd.get()); !regular) return Error{std::move(regular).error()};
+    if (auto regular = require_regular(fd.get()); !regular)
+        return Error{std::move(regular).error()};
     std::string content;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
+        content.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

@@ -57,14 +57,14 @@ bool ensure_directory(const std::filesystem::path& dir);
 // beside the file, which stays in place), so the application, ulvo-invoke and anything else
 // honouring the lock never lose each other's changes. Recursive within one thread.
 class FileLock {
-public:
+  public:
     struct Entry;
     explicit FileLock(Entry& entry);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-private:
+  private:
     Entry& m_entry;
 };
 

@@ -30,19 +30,34 @@ void append_json_string(std::string& out, std::string_view text) {
     }
     out.reserve(out.size() + text.size() + 2);
     out += '"';
-    std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = find_json_escape(text, 0); i < text.size(); i = find_json_escape(text, i + 1)) {
+    std::size_t run = 0; // start of the bytes not yet copied
+    for (std::size_t i = find_json_escape(text, 0); i < text.size();
+         i = find_json_escape(text, i + 1)) {
         out.append(text.data() + run, i - run);
         run = i + 1;
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default: {
             constexpr char hex[] = "0123456789abcdef";
             const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
@@ -63,7 +78,8 @@ std::string format_float(double value) {
     char text[64];
     // Shortest digits that read back as the same double, in the notation that keeps them
     // plain: fixed between 1e-4 and 1e16, an exponent without "+" or leading zeros outside.
-    const char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    const char* end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
     const std::string_view scientific(text, static_cast<std::size_t>(end - text));
     const std::size_t e = scientific.find('e');
     int exponent = 0;
@@ -80,19 +96,33 @@ std::string format_float(double value) {
 std::string describe_bool(bool value) { return value ? "boolean `true`" : "boolean `false`"; }
 std::string describe_integer(std::int64_t value) { return fill("integer `{}`", value); }
 std::string describe_unsigned(std::uint64_t value) { return fill("integer `{}`", value); }
-std::string describe_float(double value) { return fill("floating point `{}`", format_float(value)); }
+std::string describe_float(double value) {
+    return fill("floating point `{}`", format_float(value));
+}
 
 std::string describe_string(std::string_view text) {
     std::string out = "string \"";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case 0: out += "\\0"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case 0:
+            out += "\\0";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 char buf[12];
@@ -109,15 +139,24 @@ std::string describe_string(std::string_view text) {
 
 std::string describe_value(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return describe_bool(value.get<bool>());
-    case Json::value_t::number_integer: return describe_integer(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return describe_unsigned(value.get<std::uint64_t>());
-    case Json::value_t::number_float: return describe_float(value.get<double>());
-    case Json::value_t::string: return describe_string(value.get_ref<const std::string&>());
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "bytes";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return describe_bool(value.get<bool>());
+    case Json::value_t::number_integer:
+        return describe_integer(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+        return describe_unsigned(value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+        return describe_float(value.get<double>());
+    case Json::value_t::string:
+        return describe_string(value.get_ref<const std::string&>());
+    case Json::value_t::array:
+        return "sequence";
+    case Json::value_t::object:
+        return "map";
+    default:
+        return "bytes";
     }
 }
 

@@ -9,8 +9,7 @@
 namespace ulvo {
 
 std::string nesting_refusal_text() {
-    return fill("JSON input nests deeper than {} levels of arrays and objects",
-                k_max_json_nesting);
+    return fill("JSON input nests deeper than {} levels of arrays and objects", k_max_json_nesting);
 }
 
 Result<void> check_json_nesting(std::string_view text, std::size_t enclosing) {
@@ -27,7 +26,9 @@ Result<void> check_json_nesting(std::string_view text, std::size_t enclosing) {
             continue;
         }
         switch (c) {
-        case '"': in_string = true; break;
+        case '"':
+            in_string = true;
+            break;
         case '[':
         case '{':
             if (++depth > limit) return Error{nesting_refusal_text()};
@@ -36,7 +37,8 @@ Result<void> check_json_nesting(std::string_view text, std::size_t enclosing) {
         case '}':
             if (depth > 0) --depth;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return {};

@@ -14,7 +14,7 @@ namespace ulvo {
 
 // A window whose page listens to named events.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     // Any thread. Events emitted from one thread reach the page in the order emitted.
     virtual void emit(std::string_view event, const Json& payload) = 0;
@@ -24,11 +24,11 @@ public:
 struct FileDialogRequest {
     enum class Kind { open_file, open_directory, save_file } kind = Kind::open_file;
     std::string title;
-    std::string suggested_name;  // save dialogs only
+    std::string suggested_name; // save dialogs only
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Any thread but the main thread: blocks until the user has answered.
     // A value is the chosen path, nullopt a cancel; an error means no answer could come.
@@ -37,7 +37,7 @@ public:
 
 // One secret per account name in the system's credential store.
 class Credentials {
-public:
+  public:
     virtual ~Credentials() = default;
     // Any thread.
     virtual Result<void> store(std::string_view account, std::string_view secret) = 0;
@@ -46,7 +46,7 @@ public:
 };
 
 class AppHandle {
-public:
+  public:
     virtual ~AppHandle() = default;
     // Any thread. The per-user configuration directory, or nullopt when none can be found.
     virtual std::optional<std::filesystem::path> config_dir() const = 0;

@@ -12,9 +12,8 @@ struct Error {
     std::string text;
 };
 
-template <class T>
-class [[nodiscard]] Result {
-public:
+template <class T> class [[nodiscard]] Result {
+  public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
@@ -34,23 +33,20 @@ public:
     const std::string& error() const& { return std::get<1>(m_state).text; }
     std::string&& error() && { return std::move(std::get<1>(m_state).text); }
 
-    template <class U>
-    T value_or(U&& fallback) const& {
+    template <class U> T value_or(U&& fallback) const& {
         return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
     }
-    template <class U>
-    T value_or(U&& fallback) && {
+    template <class U> T value_or(U&& fallback) && {
         return has_value() ? std::move(*this).value() : static_cast<T>(std::forward<U>(fallback));
     }
 
-private:
+  private:
     std::variant<T, Error> m_state;
 };
 
 // No value, only success or an error text.
-template <>
-class [[nodiscard]] Result<void> {
-public:
+template <> class [[nodiscard]] Result<void> {
+  public:
     Result() = default;
     Result(Error error) : m_error(std::move(error.text)), m_failed(true) {}
 
@@ -59,7 +55,7 @@ public:
     const std::string& error() const& { return m_error; }
     std::string&& error() && { return std::move(m_error); }
 
-private:
+  private:
     std::string m_error;
     bool m_failed = false;
 };

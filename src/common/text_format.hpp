@@ -18,8 +18,7 @@ inline std::string as_text(std::integral auto number) { return std::to_string(nu
 
 // Each "{}" takes the next argument, in order; surplus places stay as "{}" and surplus
 // arguments are dropped, so a wrong template shows up in the text instead of crashing.
-template <class... Args>
-std::string fill(std::string_view pattern, const Args&... args) {
+template <class... Args> std::string fill(std::string_view pattern, const Args&... args) {
     if constexpr (sizeof...(Args) == 0) {
         return std::string(pattern);
     } else {

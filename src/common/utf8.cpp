@@ -21,7 +21,7 @@ std::size_t valid_sequence(std::string_view s, std::size_t i, std::size_t& bad) 
     bad = 1;
     if (lead < 0x80) return 1;
     std::size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the first continuation byte
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the first continuation byte
     if (lead >= 0xC2 && lead <= 0xDF) {
         need = 1;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -83,27 +83,27 @@ bool is_valid_utf8_scalar(std::string_view bytes) {
 namespace avx2 {
 
 // Error classes of a byte pair (previous, current).
-constexpr std::uint8_t too_short = 1 << 0;   // lead or ASCII after a lead
-constexpr std::uint8_t too_long = 1 << 1;    // continuation after ASCII
-constexpr std::uint8_t overlong_3 = 1 << 2;  // E0 80..9F
-constexpr std::uint8_t too_large = 1 << 3;   // F4 90..BF, F5..FF
-constexpr std::uint8_t surrogate = 1 << 4;   // ED A0..BF
-constexpr std::uint8_t overlong_2 = 1 << 5;  // C0, C1
+constexpr std::uint8_t too_short = 1 << 0;  // lead or ASCII after a lead
+constexpr std::uint8_t too_long = 1 << 1;   // continuation after ASCII
+constexpr std::uint8_t overlong_3 = 1 << 2; // E0 80..9F
+constexpr std::uint8_t too_large = 1 << 3;  // F4 90..BF, F5..FF
+constexpr std::uint8_t surrogate = 1 << 4;  // ED A0..BF
+constexpr std::uint8_t overlong_2 = 1 << 5; // C0, C1
 constexpr std::uint8_t too_large_1000 = 1 << 6;
-constexpr std::uint8_t overlong_4 = 1 << 6;  // F0 80..8F
-constexpr std::uint8_t two_conts = 1 << 7;   // continuation after continuation
+constexpr std::uint8_t overlong_4 = 1 << 6; // F0 80..8F
+constexpr std::uint8_t two_conts = 1 << 7;  // continuation after continuation
 constexpr std::uint8_t carry = too_short | too_long | two_conts;
 
-__attribute__((target("avx2"))) inline __m256i table(std::uint8_t t0, std::uint8_t t1, std::uint8_t t2,
-                                                     std::uint8_t t3, std::uint8_t t4, std::uint8_t t5,
-                                                     std::uint8_t t6, std::uint8_t t7, std::uint8_t t8,
-                                                     std::uint8_t t9, std::uint8_t t10, std::uint8_t t11,
-                                                     std::uint8_t t12, std::uint8_t t13, std::uint8_t t14,
-                                                     std::uint8_t t15) {
+__attribute__((target("avx2"))) inline __m256i
+table(std::uint8_t t0, std::uint8_t t1, std::uint8_t t2, std::uint8_t t3, std::uint8_t t4,
+      std::uint8_t t5, std::uint8_t t6, std::uint8_t t7, std::uint8_t t8, std::uint8_t t9,
+      std::uint8_t t10, std::uint8_t t11, std::uint8_t t12, std::uint8_t t13, std::uint8_t t14,
+      std::uint8_t t15) {
     const auto c = [](std::uint8_t v) { return static_cast<char>(v); };
-    return _mm256_setr_epi8(c(t0), c(t1), c(t2), c(t3), c(t4), c(t5), c(t6), c(t7), c(t8), c(t9), c(t10),
-                            c(t11), c(t12), c(t13), c(t14), c(t15), c(t0), c(t1), c(t2), c(t3), c(t4), c(t5),
-                            c(t6), c(t7), c(t8), c(t9), c(t10), c(t11), c(t12), c(t13), c(t14), c(t15));
+    return _mm256_setr_epi8(c(t0), c(t1), c(t2), c(t3), c(t4), c(t5), c(t6), c(t7), c(t8), c(t9),
+                            c(t10), c(t11), c(t12), c(t13), c(t14), c(t15), c(t0), c(t1), c(t2),
+                            c(t3), c(t4), c(t5), c(t6), c(t7), c(t8), c(t9), c(t10), c(t11), c(t12),
+                            c(t13), c(t14), c(t15));
 }
 
 // The 32 bytes ending `n` bytes before the end of `input`, continuing from `previous`.
@@ -130,40 +130,41 @@ __attribute__((target("avx2"))) inline void check_block(State& s, __m256i input)
         s.previous = input;
         return;
     }
-    const __m256i first_high = table(too_long, too_long, too_long, too_long, too_long, too_long, too_long,
-                                     too_long, two_conts, two_conts, two_conts, two_conts,
-                                     too_short | overlong_2, too_short,
-                                     too_short | overlong_3 | surrogate,
-                                     too_short | too_large | too_large_1000 | overlong_4);
+    const __m256i first_high = table(
+        too_long, too_long, too_long, too_long, too_long, too_long, too_long, too_long, two_conts,
+        two_conts, two_conts, two_conts, too_short | overlong_2, too_short,
+        too_short | overlong_3 | surrogate, too_short | too_large | too_large_1000 | overlong_4);
     const __m256i first_low =
-        table(carry | overlong_3 | overlong_2 | overlong_4, carry | overlong_2, carry, carry, carry | too_large,
+        table(carry | overlong_3 | overlong_2 | overlong_4, carry | overlong_2, carry, carry,
+              carry | too_large, carry | too_large | too_large_1000,
               carry | too_large | too_large_1000, carry | too_large | too_large_1000,
               carry | too_large | too_large_1000, carry | too_large | too_large_1000,
               carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-              carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-              carry | too_large | too_large_1000 | surrogate, carry | too_large | too_large_1000,
-              carry | too_large | too_large_1000);
-    const __m256i second_high =
-        table(too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
-              too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
-              too_long | overlong_2 | two_conts | overlong_3 | too_large,
-              too_long | overlong_2 | two_conts | surrogate | too_large,
-              too_long | overlong_2 | two_conts | surrogate | too_large, too_short, too_short, too_short,
-              too_short);
+              carry | too_large | too_large_1000, carry | too_large | too_large_1000 | surrogate,
+              carry | too_large | too_large_1000, carry | too_large | too_large_1000);
+    const __m256i second_high = table(
+        too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
+        too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
+        too_long | overlong_2 | two_conts | overlong_3 | too_large,
+        too_long | overlong_2 | two_conts | surrogate | too_large,
+        too_long | overlong_2 | two_conts | surrogate | too_large, too_short, too_short, too_short,
+        too_short);
     const __m256i prev1 = before<1>(input, s.previous);
     const __m256i special = _mm256_and_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(first_high, high_nibbles(prev1)),
-                         _mm256_shuffle_epi8(first_low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(first_high, high_nibbles(prev1)),
+            _mm256_shuffle_epi8(first_low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
         _mm256_shuffle_epi8(second_high, high_nibbles(input)));
     // Bit 7 where a lead two bytes back (E0..) or three bytes back (F0..) wants this continuation.
     const __m256i third = _mm256_subs_epu8(before<2>(input, s.previous), _mm256_set1_epi8(0x60));
     const __m256i fourth = _mm256_subs_epu8(before<3>(input, s.previous), _mm256_set1_epi8(0x70));
-    const __m256i wanted = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(0x80)));
+    const __m256i wanted =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(0x80)));
     s.error = _mm256_or_si256(s.error, _mm256_xor_si256(wanted, special));
     // A lead in the last three bytes whose sequence runs past this block.
-    const __m256i open_limit = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                char(0xF0 - 1), char(0xE0 - 1), char(0xC0 - 1));
+    const __m256i open_limit = _mm256_setr_epi8(
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, char(0xF0 - 1), char(0xE0 - 1), char(0xC0 - 1));
     s.previous_incomplete = _mm256_subs_epu8(input, open_limit);
     s.previous = input;
 }
@@ -234,9 +235,12 @@ char32_t decode_at(std::string_view s, std::size_t i, std::size_t& len) {
         return 0xFFFFFFFF;
     }
     switch (len) {
-    case 1: return lead;
-    case 2: return char32_t(lead & 0x1F) << 6 | (b(i + 1) & 0x3F);
-    case 3: return char32_t(lead & 0x0F) << 12 | char32_t(b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F);
+    case 1:
+        return lead;
+    case 2:
+        return char32_t(lead & 0x1F) << 6 | (b(i + 1) & 0x3F);
+    case 3:
+        return char32_t(lead & 0x0F) << 12 | char32_t(b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F);
     default:
         return char32_t(lead & 0x07) << 18 | char32_t(b(i + 1) & 0x3F) << 12 |
                char32_t(b(i + 2) & 0x3F) << 6 | (b(i + 3) & 0x3F);

@@ -50,6 +50,8 @@ Result<void> MemoryCredentials::remove(std::string_view account) {
     return {};
 }
 
-std::optional<std::filesystem::path> InvokeApp::config_dir() const { return ulvo::config_dir(UserEnvironment::from_process()); }
+std::optional<std::filesystem::path> InvokeApp::config_dir() const {
+    return ulvo::config_dir(UserEnvironment::from_process());
+}
 
 } // namespace ulvo::invoke

@@ -1,7 +1,8 @@
 // ulvo-invoke: runs application commands without a window.
 //
 //   ulvo-invoke COMMAND [ARGS_JSON]   one call; event lines, then {"ok": ...} or {"err": ...}
-//   ulvo-invoke --batch               one call per input line, {"id": N, "cmd": NAME, "args": VALUE},
+//   ulvo-invoke --batch               one call per input line, {"id": N, "cmd": NAME, "args":
+//   VALUE},
 //                                     each dispatched at once; answers as they come
 #include <condition_variable>
 #include <cstdio>
@@ -19,19 +20,18 @@ namespace {
 using namespace ulvo;
 using ulvo::invoke::LineWriter;
 
-constexpr const char* k_usage =
-    "usage: ulvo-invoke COMMAND [ARGS_JSON]\n"
-    "       ulvo-invoke --batch   (one {\"id\": N, \"cmd\": NAME, \"args\": VALUE} per input line)\n";
+constexpr const char* k_usage = "usage: ulvo-invoke COMMAND [ARGS_JSON]\n"
+                                "       ulvo-invoke --batch   (one {\"id\": N, \"cmd\": NAME, "
+                                "\"args\": VALUE} per input line)\n";
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "ulvo-invoke: %s\n%s", message.c_str(), k_usage);
     return 2;
 }
 
-
 // Counts calls that have not been answered yet.
 class Outstanding {
-public:
+  public:
     void add() {
         std::lock_guard lock(m_mutex);
         ++m_count;
@@ -45,7 +45,7 @@ public:
         m_zero.wait(lock, [this] { return m_count == 0; });
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::condition_variable m_zero;
     std::size_t m_count = 0;
@@ -59,7 +59,8 @@ void dispatch(const std::shared_ptr<AppHandle>& app, LineWriter& out, Outstandin
         out.write_text(bridge::envelope_text(outcome, id ? &*id : nullptr));
         outstanding.done();
     });
-    bridge::dispatch_command({std::move(name), std::move(args), app, std::move(window), std::move(reply)});
+    bridge::dispatch_command(
+        {std::move(name), std::move(args), app, std::move(window), std::move(reply)});
 }
 
 // The id of a line refused for its depth, read without building anything below the envelope,
@@ -90,15 +91,19 @@ int run_batch(const std::shared_ptr<AppHandle>& app, LineWriter& out) {
             continue;
         }
         Json call = Json::parse(line, nullptr, false);
-        if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
-            std::fprintf(stderr, "ulvo-invoke: line %zu is not a call {\"id\": N, \"cmd\": NAME, \"args\": VALUE}\n",
-                         line_number);
+        if (call.is_discarded() || !call.is_object() || !call.contains("cmd") ||
+            !call["cmd"].is_string()) {
+            std::fprintf(
+                stderr,
+                "ulvo-invoke: line %zu is not a call {\"id\": N, \"cmd\": NAME, \"args\": VALUE}\n",
+                line_number);
             bad_line = true;
             continue;
         }
         Json args = call.contains("args") ? call["args"] : Json::object();
         Json id = call.contains("id") ? call["id"] : Json(nullptr);
-        dispatch(app, out, outstanding, call["cmd"].get<std::string>(), std::move(args), std::move(id));
+        dispatch(app, out, outstanding, call["cmd"].get<std::string>(), std::move(args),
+                 std::move(id));
     }
     outstanding.wait_for_all();
     return bad_line ? 2 : 0;

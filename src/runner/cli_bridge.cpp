@@ -1,8 +1,8 @@
 // Each command only builds its argument list; user texts go unchanged as their own arguments.
 #include "runner/cli_bridge.hpp"
 
-#include "runner/child_run.hpp"
 #include "common/text_format.hpp"
+#include "runner/child_run.hpp"
 #include "runner/places.hpp"
 
 namespace ulvo::runner {

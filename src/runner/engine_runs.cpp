@@ -50,13 +50,14 @@ read_lines(StreamedChild& child,
 
 // python3 with the build-time root's entry script, the subcommand, the user's text and the
 // engine; `start_failure` names a child that cannot be started.
-Result<StreamedChild> start_entry_script(std::string_view subcommand, std::string text, std::string engine,
-                                         EnvironmentAdditions environment, std::string_view start_failure) {
+Result<StreamedChild> start_entry_script(std::string_view subcommand, std::string text,
+                                         std::string engine, EnvironmentAdditions environment,
+                                         std::string_view start_failure) {
     const auto root = build_time_platform_root();
     if (!root) return Error{root.error()};
     auto child = start_streamed({"python3",
-                                 {entry_script(*root).string(), std::string(subcommand), std::move(text),
-                                  "--engine", std::move(engine)},
+                                 {entry_script(*root).string(), std::string(subcommand),
+                                  std::move(text), "--engine", std::move(engine)},
                                  std::move(environment),
                                  std::nullopt,
                                  std::nullopt});
@@ -72,8 +73,9 @@ std::string exit_detail(const ProcessExit& exit) {
 
 Result<std::string> execute_ulvo_command(const AppHandle& app, Window& window, std::string command,
                                          std::string engine) {
-    auto child = start_entry_script("query", std::move(command), std::move(engine),
-                                    query_environment(workspace::load_config(app)), "ULVO 실행 실패: {}");
+    auto child =
+        start_entry_script("query", std::move(command), std::move(engine),
+                           query_environment(workspace::load_config(app)), "ULVO 실행 실패: {}");
     if (!child) return Error{child.error()};
 
     std::string answer;
@@ -107,8 +109,9 @@ Result<std::string> execute_ulvo_command(const AppHandle& app, Window& window, s
 
 Result<std::string> execute_chat_command(const AppHandle& app, Window& window, std::string prompt,
                                          std::string engine) {
-    auto child = start_entry_script("chat", std::move(prompt), std::move(engine),
-                                    chat_environment(workspace::load_config(app)), "Chat 실행 실패: {}");
+    auto child =
+        start_entry_script("chat", std::move(prompt), std::move(engine),
+                           chat_environment(workspace::load_config(app)), "Chat 실행 실패: {}");
     if (!child) return Error{child.error()};
 
     std::string answer;

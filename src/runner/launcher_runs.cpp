@@ -44,10 +44,10 @@ Result<std::vector<std::string>> apply_patch(std::string response_text) {
     const auto launcher = find_launcher();
     if (!launcher) return Error{launcher.error()};
     const auto run = run_decoded({"sh",
-                                    {launcher->string(), "patch", std::move(response_text)},
-                                    {{"ULVO_AUTO_CREATE", "true"}},
-                                    std::filesystem::path(".."),
-                                    std::nullopt});
+                                  {launcher->string(), "patch", std::move(response_text)},
+                                  {{"ULVO_AUTO_CREATE", "true"}},
+                                  std::filesystem::path(".."),
+                                  std::nullopt});
     if (!run) return Error{fill("ULVO 패치 실행 오류: {}", run.error())};
     if (!run->exit.success()) return Error{"패치 적용 실패:\n" + run->out + "\n" + run->err};
     return output_lines(run->out);

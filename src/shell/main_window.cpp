@@ -83,14 +83,15 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
     webkit_settings_set_enable_write_console_messages_to_stdout(
         settings, options.page_console ? TRUE : FALSE);
     follow_screen_compositing(settings, gdk_screen_get_default());
-    self->m_view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", self->m_context.get(), "user-content-manager",
-        self->m_content.get(), "settings", settings, "is-controlled-by-automation",
-        options.automation ? TRUE : FALSE, nullptr));
+    self->m_view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", self->m_context.get(),
+                     "user-content-manager", self->m_content.get(), "settings", settings,
+                     "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
     g_object_unref(settings);
     self->m_events = EventHub::create(self->m_view);
     confine_navigation(self->m_view);
-    if (options.trace) g_signal_connect(self->m_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    if (options.trace)
+        g_signal_connect(self->m_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     g_signal_connect(self->m_view, "close",
                      G_CALLBACK(+[](WebKitWebView*, gpointer) { quit_application(0); }), nullptr);
     if (options.automation) allow_automation(self->m_context.get(), self->m_view);
@@ -135,7 +136,9 @@ void MainWindow::show_and_focus(guint32 event_time) {
     gtk_widget_grab_focus(GTK_WIDGET(m_view));
 }
 
-void MainWindow::emit(std::string_view event, const Json& payload) { m_events->emit(event, payload); }
+void MainWindow::emit(std::string_view event, const Json& payload) {
+    m_events->emit(event, payload);
+}
 
 void quit_application(int status) {
     g_exit_status = status;

@@ -76,11 +76,11 @@ class GtkPageHost final : public PageHost {
 
     // Main thread only.
     void receive(std::string_view text, bridge::Reply reply) {
-        route_page_request(text, *this, std::move(reply),
-                           [this](std::string name, Json args, bridge::Reply answer) {
-                               m_commands({std::move(name), std::move(args), m_app, m_window,
-                                           std::move(answer)});
-                           });
+        route_page_request(
+            text, *this, std::move(reply),
+            [this](std::string name, Json args, bridge::Reply answer) {
+                m_commands({std::move(name), std::move(args), m_app, m_window, std::move(answer)});
+            });
     }
 
   private:

@@ -18,8 +18,7 @@ constexpr std::string_view k_installed_file = "installed_apps.json";
 
 // Loads the store for enable_app and remove_app, applies `change` and writes the list back,
 // also when nothing changed.
-template <class Change>
-Result<void> change_installed(Change change) {
+template <class Change> Result<void> change_installed(Change change) {
     const auto path = get_ecosystem_path(k_installed_file);
     const auto lock = lock_file(path);
     if (!has_status(path)) return Error{"앱이 설치되지 않았습니다."};

@@ -11,18 +11,18 @@
 
 namespace ulvo::workspace {
 
-template <>
-struct RecordInfo<UlvoConfig> {
+template <> struct RecordInfo<UlvoConfig> {
     static constexpr std::string_view name = "UlvoConfig";
     static constexpr bool fills_missing = true;
     static constexpr auto fields = std::make_tuple(
         field("apiKey", &UlvoConfig::apiKey), field("openaiKey", &UlvoConfig::openaiKey),
-        field("anthropicKey", &UlvoConfig::anthropicKey), field("moonshotKey", &UlvoConfig::moonshotKey),
-        field("modelType", &UlvoConfig::modelType), field("useLocalModel", &UlvoConfig::useLocalModel),
+        field("anthropicKey", &UlvoConfig::anthropicKey),
+        field("moonshotKey", &UlvoConfig::moonshotKey), field("modelType", &UlvoConfig::modelType),
+        field("useLocalModel", &UlvoConfig::useLocalModel),
         field("ollamaEndpoint", &UlvoConfig::ollamaEndpoint),
-        field("securityLevel", &UlvoConfig::securityLevel), field("userName", &UlvoConfig::userName),
-        field("userEmail", &UlvoConfig::userEmail), field("phoneNumber", &UlvoConfig::phoneNumber),
-        field("avatarUrl", &UlvoConfig::avatarUrl),
+        field("securityLevel", &UlvoConfig::securityLevel),
+        field("userName", &UlvoConfig::userName), field("userEmail", &UlvoConfig::userEmail),
+        field("phoneNumber", &UlvoConfig::phoneNumber), field("avatarUrl", &UlvoConfig::avatarUrl),
         field("enableTokenOptimization", &UlvoConfig::enableTokenOptimization),
         field("enableMemory", &UlvoConfig::enableMemory),
         field("enableNotifications", &UlvoConfig::enableNotifications),
@@ -63,7 +63,9 @@ UlvoConfig UlvoConfig::defaults() {
 
 Json to_json(const UlvoConfig& config) { return FieldCodec<UlvoConfig>::write(config); }
 
-std::string to_pretty_text(const UlvoConfig& config) { return ulvo::to_pretty_text(to_json(config)); }
+std::string to_pretty_text(const UlvoConfig& config) {
+    return ulvo::to_pretty_text(to_json(config));
+}
 
 Result<UlvoConfig> read_config_text(std::string_view text) { return read_one<UlvoConfig>(text); }
 

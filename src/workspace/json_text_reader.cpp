@@ -54,7 +54,8 @@ std::string JsonTextReader::error_text() const {
     const std::string_view before = m_text.substr(0, m_error_index);
     std::size_t line = 1;
     std::size_t line_start = 0;
-    for (std::size_t k = before.find('\n'); k != std::string_view::npos; k = before.find('\n', k + 1)) {
+    for (std::size_t k = before.find('\n'); k != std::string_view::npos;
+         k = before.find('\n', k + 1)) {
         ++line;
         line_start = k + 1;
     }
@@ -151,7 +152,7 @@ bool JsonTextReader::next_key(bool& first, bool& has) {
 }
 
 bool JsonTextReader::read_key(std::string& scratch, std::string_view& key) {
-    eat();  // the opening quote, already seen by next_key
+    eat(); // the opening quote, already seen by next_key
     return parse_string_body(scratch, key);
 }
 
@@ -268,8 +269,12 @@ bool JsonTextReader::fail_invalid_type(std::string_view expected) {
         found = describe_string(text);
         break;
     }
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
+    case '[':
+        found = "sequence";
+        break;
+    case '{':
+        found = "map";
+        break;
     default: {
         const int c = peek();
         if (c != '-' && !is_digit(c)) return fail_peek("expected value");
@@ -277,9 +282,15 @@ bool JsonTextReader::fail_invalid_type(std::string_view expected) {
         JsonNumber number;
         if (!parse_integer(c != '-', number)) return false;
         switch (number.kind) {
-        case JsonNumber::Kind::unsigned_int: found = describe_unsigned(number.u); break;
-        case JsonNumber::Kind::signed_int: found = describe_integer(number.i); break;
-        case JsonNumber::Kind::floating: found = describe_float(number.f); break;
+        case JsonNumber::Kind::unsigned_int:
+            found = describe_unsigned(number.u);
+            break;
+        case JsonNumber::Kind::signed_int:
+            found = describe_integer(number.i);
+            break;
+        case JsonNumber::Kind::floating:
+            found = describe_float(number.f);
+            break;
         }
     }
     }
@@ -359,7 +370,8 @@ bool JsonTextReader::parse_integer(bool positive, JsonNumber& out) {
             if (exponent > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
                 // The exponent no longer fits: a huge value is out of range, a tiny one is zero.
                 if (!zero && positive_exponent) return fail_here("number out of range");
-                while (is_digit(peek())) eat();
+                while (is_digit(peek()))
+                    eat();
                 out.kind = JsonNumber::Kind::floating;
                 out.f = positive ? 0.0 : -0.0;
                 return true;
@@ -391,7 +403,9 @@ bool JsonTextReader::finish_float(bool positive, std::size_t start, bool zero_si
     const std::string_view mantissa = literal.substr(0, e);
     long long magnitude = 0;
     const std::size_t dot = mantissa.find('.');
-    const std::string_view whole = mantissa.substr(positive ? 0 : 1, dot == std::string_view::npos ? std::string_view::npos : dot - (positive ? 0 : 1));
+    const std::string_view whole =
+        mantissa.substr(positive ? 0 : 1, dot == std::string_view::npos ? std::string_view::npos
+                                                                        : dot - (positive ? 0 : 1));
     const std::size_t nonzero = whole.find_first_not_of('0');
     if (nonzero != std::string_view::npos) {
         magnitude = static_cast<long long>(whole.size() - nonzero);
@@ -401,7 +415,8 @@ bool JsonTextReader::finish_float(bool positive, std::size_t start, bool zero_si
     }
     if (e != std::string_view::npos) {
         long long exponent = 0;
-        std::from_chars(literal.data() + e + 1 + (literal[e + 1] == '+'), literal.data() + literal.size(), exponent);
+        std::from_chars(literal.data() + e + 1 + (literal[e + 1] == '+'),
+                        literal.data() + literal.size(), exponent);
         magnitude += exponent;
     }
     if (magnitude > 0) return fail_here("number out of range");
@@ -446,16 +461,34 @@ bool JsonTextReader::parse_escape(std::string& scratch) {
     if (m_index >= m_text.size()) return fail_here(k_eof_string);
     const char c = m_text[m_index++];
     switch (c) {
-    case '"': scratch += '"'; return true;
-    case '\\': scratch += '\\'; return true;
-    case '/': scratch += '/'; return true;
-    case 'b': scratch += '\b'; return true;
-    case 'f': scratch += '\f'; return true;
-    case 'n': scratch += '\n'; return true;
-    case 'r': scratch += '\r'; return true;
-    case 't': scratch += '\t'; return true;
-    case 'u': return parse_unicode_escape(scratch);
-    default: return fail_here(k_invalid_escape);
+    case '"':
+        scratch += '"';
+        return true;
+    case '\\':
+        scratch += '\\';
+        return true;
+    case '/':
+        scratch += '/';
+        return true;
+    case 'b':
+        scratch += '\b';
+        return true;
+    case 'f':
+        scratch += '\f';
+        return true;
+    case 'n':
+        scratch += '\n';
+        return true;
+    case 'r':
+        scratch += '\r';
+        return true;
+    case 't':
+        scratch += '\t';
+        return true;
+    case 'u':
+        return parse_unicode_escape(scratch);
+    default:
+        return fail_here(k_invalid_escape);
     }
 }
 
@@ -578,9 +611,15 @@ bool JsonTextReader::read_any(Json& out, int depth_left) {
         if (c == '-') eat();
         if (!parse_integer(c != '-', number)) return false;
         switch (number.kind) {
-        case JsonNumber::Kind::unsigned_int: out = number.u; break;
-        case JsonNumber::Kind::signed_int: out = number.i; break;
-        case JsonNumber::Kind::floating: out = number.f; break;
+        case JsonNumber::Kind::unsigned_int:
+            out = number.u;
+            break;
+        case JsonNumber::Kind::signed_int:
+            out = number.i;
+            break;
+        case JsonNumber::Kind::floating:
+            out = number.f;
+            break;
         }
         return true;
     }
@@ -590,17 +629,29 @@ bool JsonTextReader::read_any(Json& out, int depth_left) {
 // Skipped values are checked for well-formedness only: numbers are not converted, so range
 // limits do not apply, and nesting depth is bounded by memory, not by the stack.
 bool JsonTextReader::skip_value() {
-    std::string open;  // enclosing brackets below the current one
+    std::string open; // enclosing brackets below the current one
     char enclosing = 0;
     for (;;) {
         const int c = skip_whitespace();
         if (c < 0) return fail_peek(k_eof_value);
         char frame = 0;
         switch (c) {
-        case 'n': eat(); if (!parse_ident("ull")) return false; break;
-        case 't': eat(); if (!parse_ident("rue")) return false; break;
-        case 'f': eat(); if (!parse_ident("alse")) return false; break;
-        case '"': eat(); if (!skip_string_body()) return false; break;
+        case 'n':
+            eat();
+            if (!parse_ident("ull")) return false;
+            break;
+        case 't':
+            eat();
+            if (!parse_ident("rue")) return false;
+            break;
+        case 'f':
+            eat();
+            if (!parse_ident("alse")) return false;
+            break;
+        case '"':
+            eat();
+            if (!skip_string_body()) return false;
+            break;
         case '[':
         case '{':
             if (enclosing) open += enclosing;
@@ -616,14 +667,16 @@ bool JsonTextReader::skip_value() {
             if (lead == '0') {
                 if (is_digit(peek())) return fail_peek(k_invalid_number);
             } else if (lead >= '1' && lead <= '9') {
-                while (is_digit(peek())) eat();
+                while (is_digit(peek()))
+                    eat();
             } else {
                 return fail_here(k_invalid_number);
             }
             if (peek() == '.') {
                 eat();
                 if (!is_digit(peek())) return fail_peek(k_invalid_number);
-                while (is_digit(peek())) eat();
+                while (is_digit(peek()))
+                    eat();
             }
             if (peek() == 'e' || peek() == 'E') {
                 eat();
@@ -631,7 +684,8 @@ bool JsonTextReader::skip_value() {
                 const int d = peek();
                 if (d >= 0) eat();
                 if (!is_digit(d)) return fail_here(k_invalid_number);
-                while (is_digit(peek())) eat();
+                while (is_digit(peek()))
+                    eat();
             }
         }
         }
@@ -660,7 +714,8 @@ bool JsonTextReader::skip_value() {
             const bool closes = (next == ']' && frame == '[') || (next == '}' && frame == '{');
             if (!closes) {
                 if (next < 0)
-                    return fail_peek(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object");
+                    return fail_peek(frame == '[' ? "EOF while parsing a list"
+                                                  : "EOF while parsing an object");
                 if (accept_comma)
                     return fail_peek(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`");
                 break;

@@ -23,7 +23,7 @@ struct JsonNumber {
 // the first error wins, later ones are dropped, and the reader is not used after that
 // except to close brackets the way a partly read record would.
 class JsonTextReader {
-public:
+  public:
     explicit JsonTextReader(std::string_view text) : m_text(text) {}
 
     bool failed() const { return m_failed; }
@@ -72,8 +72,10 @@ public:
     // The kind at the cursor does not fit: consume a scalar (to describe it) and fail.
     bool fail_invalid_type(std::string_view expected);
 
-private:
-    int peek() const { return m_index < m_text.size() ? static_cast<unsigned char>(m_text[m_index]) : -1; }
+  private:
+    int peek() const {
+        return m_index < m_text.size() ? static_cast<unsigned char>(m_text[m_index]) : -1;
+    }
     bool parse_ident(std::string_view rest);
     bool parse_integer(bool positive, JsonNumber& out);
     bool finish_float(bool positive, std::size_t start, bool zero_significand, JsonNumber& out);
@@ -89,7 +91,7 @@ private:
     bool m_placed = false;
     std::string m_message;
     std::size_t m_error_index = 0;
-    std::string m_scratch;  // unescaped string values, reused from one value to the next
+    std::string m_scratch; // unescaped string values, reused from one value to the next
 };
 
 } // namespace ulvo::workspace

@@ -22,11 +22,10 @@
 
 namespace ulvo::workspace {
 
-template <class Record, class Member>
-struct Field {
+template <class Record, class Member> struct Field {
     std::string_view key;
     Member Record::*member;
-    bool omit_when_absent = false;  // an absent optional writes no member instead of null
+    bool omit_when_absent = false; // an absent optional writes no member instead of null
 };
 
 template <class Record, class Member>
@@ -37,21 +36,16 @@ constexpr Field<Record, Member> field(std::string_view key, Member Record::*memb
 
 // Specialized next to each record: `name`, `fields` (a tuple of Field in declaration order)
 // and `fills_missing` (missing keys and short arrays take zero values instead of failing).
-template <class Record>
-struct RecordInfo;
+template <class Record> struct RecordInfo;
 
 // ---- one codec per field type ------------------------------------------------------------
 
-template <class T>
-struct FieldCodec;
+template <class T> struct FieldCodec;
 
-template <class T>
-inline constexpr bool is_optional_v = false;
-template <class T>
-inline constexpr bool is_optional_v<std::optional<T>> = true;
+template <class T> inline constexpr bool is_optional_v = false;
+template <class T> inline constexpr bool is_optional_v<std::optional<T>> = true;
 
-template <class Integer>
-void append_decimal(std::string& out, Integer value) {
+template <class Integer> void append_decimal(std::string& out, Integer value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
@@ -61,10 +55,11 @@ inline Result<void> type_error(const Json& found, std::string_view expected) {
     return Error{invalid_type(describe_value(found), expected)};
 }
 
-template <>
-struct FieldCodec<std::string> {
+template <> struct FieldCodec<std::string> {
     static Json write(const std::string& v) { return v; }
-    static void append_compact(std::string& out, const std::string& v) { append_json_string(out, v); }
+    static void append_compact(std::string& out, const std::string& v) {
+        append_json_string(out, v);
+    }
     static bool read(JsonTextReader& r, std::string& out) { return r.read_string(out, "a string"); }
     static Result<void> read(const Json& v, std::string& out) {
         if (!v.is_string()) return type_error(v, "a string");
@@ -73,8 +68,7 @@ struct FieldCodec<std::string> {
     }
 };
 
-template <>
-struct FieldCodec<bool> {
+template <> struct FieldCodec<bool> {
     static Json write(bool v) { return v; }
     static void append_compact(std::string& out, bool v) { out += v ? "true" : "false"; }
     static bool read(JsonTextReader& r, bool& out) { return r.read_bool(out, "a boolean"); }
@@ -85,8 +79,7 @@ struct FieldCodec<bool> {
     }
 };
 
-template <>
-struct FieldCodec<std::int32_t> {
+template <> struct FieldCodec<std::int32_t> {
     static Json write(std::int32_t v) { return v; }
     static void append_compact(std::string& out, std::int32_t v) { append_decimal(out, v); }
     static bool read(JsonTextReader& r, std::int32_t& out) {
@@ -112,33 +105,33 @@ struct FieldCodec<std::int32_t> {
         return {};
     }
 
-private:
+  private:
     static std::optional<std::string> check(const JsonNumber& n, std::int32_t& out) {
         constexpr auto lo = std::numeric_limits<std::int32_t>::min();
         constexpr auto hi = std::numeric_limits<std::int32_t>::max();
         switch (n.kind) {
         case JsonNumber::Kind::unsigned_int:
-            if (n.u > static_cast<std::uint64_t>(hi)) return invalid_value(describe_unsigned(n.u), "i32");
+            if (n.u > static_cast<std::uint64_t>(hi))
+                return invalid_value(describe_unsigned(n.u), "i32");
             out = static_cast<std::int32_t>(n.u);
             return std::nullopt;
         case JsonNumber::Kind::signed_int:
             if (n.i < lo || n.i > hi) return invalid_value(describe_integer(n.i), "i32");
             out = static_cast<std::int32_t>(n.i);
             return std::nullopt;
-        case JsonNumber::Kind::floating: break;
+        case JsonNumber::Kind::floating:
+            break;
         }
         return invalid_type(describe_float(n.f), "i32");
     }
 };
 
-template <>
-struct FieldCodec<std::uint64_t> {
+template <> struct FieldCodec<std::uint64_t> {
     static Json write(std::uint64_t v) { return v; }
     static void append_compact(std::string& out, std::uint64_t v) { append_decimal(out, v); }
 };
 
-template <>
-struct FieldCodec<double> {
+template <> struct FieldCodec<double> {
     // Non-finite values have no JSON number: they are written as null.
     static Json write(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
     static void append_compact(std::string& out, double v) { append_compact_text(out, write(v)); }
@@ -146,9 +139,15 @@ struct FieldCodec<double> {
         JsonNumber n;
         if (!r.read_number(n, "f64")) return false;
         switch (n.kind) {
-        case JsonNumber::Kind::unsigned_int: out = static_cast<double>(n.u); break;
-        case JsonNumber::Kind::signed_int: out = static_cast<double>(n.i); break;
-        case JsonNumber::Kind::floating: out = n.f; break;
+        case JsonNumber::Kind::unsigned_int:
+            out = static_cast<double>(n.u);
+            break;
+        case JsonNumber::Kind::signed_int:
+            out = static_cast<double>(n.i);
+            break;
+        case JsonNumber::Kind::floating:
+            out = n.f;
+            break;
         }
         return true;
     }
@@ -159,8 +158,7 @@ struct FieldCodec<double> {
     }
 };
 
-template <>
-struct FieldCodec<Json> {
+template <> struct FieldCodec<Json> {
     static Json write(const Json& v) { return v; }
     static void append_compact(std::string& out, const Json& v) { append_compact_text(out, v); }
     static Result<void> read(const Json& v, Json& out) {
@@ -169,11 +167,11 @@ struct FieldCodec<Json> {
     }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
+template <class T> struct FieldCodec<std::vector<T>> {
     static Json write(const std::vector<T>& items) {
         Json array = Json::array();
-        for (const auto& item : items) array.push_back(FieldCodec<T>::write(item));
+        for (const auto& item : items)
+            array.push_back(FieldCodec<T>::write(item));
         return array;
     }
     static void append_compact(std::string& out, const std::vector<T>& items) {
@@ -211,12 +209,15 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
-template <class T>
-struct FieldCodec<std::optional<T>> {
-    static Json write(const std::optional<T>& v) { return v ? FieldCodec<T>::write(*v) : Json(nullptr); }
+template <class T> struct FieldCodec<std::optional<T>> {
+    static Json write(const std::optional<T>& v) {
+        return v ? FieldCodec<T>::write(*v) : Json(nullptr);
+    }
     static void append_compact(std::string& out, const std::optional<T>& v) {
-        if (v) FieldCodec<T>::append_compact(out, *v);
-        else out += "null";
+        if (v)
+            FieldCodec<T>::append_compact(out, *v);
+        else
+            out += "null";
     }
     static bool read(JsonTextReader& r, std::optional<T>& out) {
         bool was_null = false;
@@ -240,24 +241,23 @@ struct FieldCodec<std::optional<T>> {
 
 namespace detail {
 
-template <class Record, class F>
-void for_each_field(F&& f) {
+template <class Record, class F> void for_each_field(F&& f) {
     std::apply([&](const auto&... fields) { (f(fields), ...); }, RecordInfo<Record>::fields);
 }
 
 template <class Record>
-constexpr std::size_t field_count = std::tuple_size_v<std::decay_t<decltype(RecordInfo<Record>::fields)>>;
+constexpr std::size_t field_count =
+    std::tuple_size_v<std::decay_t<decltype(RecordInfo<Record>::fields)>>;
 
 // Calls f with the index-th field of the table.
-template <class Record, class F>
-void with_field(std::size_t index, F&& f) {
+template <class Record, class F> void with_field(std::size_t index, F&& f) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((index == I ? (f(std::get<I>(RecordInfo<Record>::fields)), 0) : 0), ...);
-    }(std::make_index_sequence<field_count<Record>>{});
+    }
+    (std::make_index_sequence<field_count<Record>>{});
 }
 
-template <class Record>
-std::size_t field_index(std::string_view key) {
+template <class Record> std::size_t field_index(std::string_view key) {
     std::size_t index = 0;
     std::size_t found = field_count<Record>;
     for_each_field<Record>([&](const auto& f) {
@@ -269,8 +269,7 @@ std::size_t field_index(std::string_view key) {
 
 // Files we wrote list the fields in declaration order: the field after the last one read is
 // tried first, then the whole table.
-template <class Record>
-std::size_t field_index(std::string_view key, std::size_t likely) {
+template <class Record> std::size_t field_index(std::string_view key, std::size_t likely) {
     if (likely < field_count<Record>) {
         bool hit = false;
         with_field<Record>(likely, [&](const auto& f) { hit = f.key == key; });
@@ -279,13 +278,11 @@ std::size_t field_index(std::string_view key, std::size_t likely) {
     return field_index<Record>(key);
 }
 
-template <class Record>
-std::string struct_name() {
+template <class Record> std::string struct_name() {
     return fill("struct {}", RecordInfo<Record>::name);
 }
 
-template <class Record>
-bool read_object(JsonTextReader& r, Record& out) {
+template <class Record> bool read_object(JsonTextReader& r, Record& out) {
     constexpr std::size_t n = field_count<Record>;
     std::array<bool, n> seen{};
     std::string scratch;
@@ -324,8 +321,7 @@ bool read_object(JsonTextReader& r, Record& out) {
     return ok;
 }
 
-template <class Record>
-bool read_array(JsonTextReader& r, Record& out) {
+template <class Record> bool read_array(JsonTextReader& r, Record& out) {
     bool first = true;
     bool ok = true;
     bool ended = false;
@@ -339,8 +335,9 @@ bool read_array(JsonTextReader& r, Record& out) {
             if (RecordInfo<Record>::fills_missing) {
                 ended = true;
             } else {
-                ok = r.fail_unplaced(invalid_length(
-                    index, fill("{} with {} elements", struct_name<Record>(), field_count<Record>)));
+                ok = r.fail_unplaced(
+                    invalid_length(index, fill("{} with {} elements", struct_name<Record>(),
+                                               field_count<Record>)));
             }
         } else {
             using Member = std::decay_t<decltype(out.*(f.member))>;
@@ -353,8 +350,7 @@ bool read_array(JsonTextReader& r, Record& out) {
 
 // A failure inside the value keeps its place; one that concerns the record as a whole
 // (missing, duplicate, too short) is placed after the closing bracket has been read.
-template <class Record>
-bool read_record(JsonTextReader& r, Record& out) {
+template <class Record> bool read_record(JsonTextReader& r, Record& out) {
     const int c = r.skip_whitespace();
     if (c < 0) return r.fail_peek("EOF while parsing a value");
     if (c != '[' && c != '{') return r.fail_invalid_type(struct_name<Record>());
@@ -362,15 +358,16 @@ bool read_record(JsonTextReader& r, Record& out) {
     const bool ok = c == '[' ? read_array(r, out) : read_object(r, out);
     const bool closed_early = !ok && r.failed() && !r.error_is_unplaced();
     if (!closed_early) {
-        if (c == '[') r.end_array();
-        else r.end_object();
+        if (c == '[')
+            r.end_array();
+        else
+            r.end_object();
     }
     r.place_error();
     return !r.failed();
 }
 
-template <class Record>
-Result<void> read_record_value(const Json& v, Record& out) {
+template <class Record> Result<void> read_record_value(const Json& v, Record& out) {
     constexpr std::size_t n = field_count<Record>;
     if (v.is_object()) {
         std::array<bool, n> seen{};
@@ -390,7 +387,8 @@ Result<void> read_record_value(const Json& v, Record& out) {
         Result<void> done;
         for_each_field<Record>([&](const auto& f) {
             using Member = std::decay_t<decltype(out.*(f.member))>;
-            if (done && !seen[index] && !is_optional_v<Member> && !RecordInfo<Record>::fills_missing)
+            if (done && !seen[index] && !is_optional_v<Member> &&
+                !RecordInfo<Record>::fills_missing)
                 done = Error{missing_field(f.key)};
             ++index;
         });
@@ -405,8 +403,9 @@ Result<void> read_record_value(const Json& v, Record& out) {
                 using Member = std::decay_t<decltype(out.*(f.member))>;
                 done = FieldCodec<Member>::read(v[index], out.*(f.member));
             } else if (!RecordInfo<Record>::fills_missing && index == v.size()) {
-                done = Error{invalid_length(
-                    index, fill("{} with {} elements", struct_name<Record>(), field_count<Record>))};
+                done =
+                    Error{invalid_length(index, fill("{} with {} elements", struct_name<Record>(),
+                                                     field_count<Record>))};
             }
             ++index;
         });
@@ -420,7 +419,7 @@ Result<void> read_record_value(const Json& v, Record& out) {
 
 // Records nest as fields (FileNode children) and as list elements.
 template <class Record>
-    requires requires { RecordInfo<Record>::fields; }
+requires requires { RecordInfo<Record>::fields; }
 struct FieldCodec<Record> {
     static Json write(const Record& record) {
         Json object = Json::object();
@@ -453,25 +452,24 @@ struct FieldCodec<Record> {
         out += '}';
     }
     static bool read(JsonTextReader& r, Record& out) { return detail::read_record(r, out); }
-    static Result<void> read(const Json& v, Record& out) { return detail::read_record_value(v, out); }
+    static Result<void> read(const Json& v, Record& out) {
+        return detail::read_record_value(v, out);
+    }
 };
 
 // ---- the public entry points, instantiated explicitly per record --------------------------
 
-template <class Record>
-Json to_json(const Record& record) {
+template <class Record> Json to_json(const Record& record) {
     return FieldCodec<Record>::write(record);
 }
 
-template <class Record>
-std::string to_compact_text(const std::vector<Record>& records) {
+template <class Record> std::string to_compact_text(const std::vector<Record>& records) {
     std::string out;
     FieldCodec<std::vector<Record>>::append_compact(out, records);
     return out;
 }
 
-template <class Record>
-Result<std::vector<Record>> read_list(std::string_view text) {
+template <class Record> Result<std::vector<Record>> read_list(std::string_view text) {
     JsonTextReader r(text);
     std::vector<Record> out;
     if (FieldCodec<std::vector<Record>>::read(r, out)) r.end_of_text();
@@ -479,8 +477,7 @@ Result<std::vector<Record>> read_list(std::string_view text) {
     return out;
 }
 
-template <class Record>
-Result<Record> read_one(std::string_view text) {
+template <class Record> Result<Record> read_one(std::string_view text) {
     JsonTextReader r(text);
     Record out{};
     if (detail::read_record(r, out)) r.end_of_text();
@@ -488,8 +485,7 @@ Result<Record> read_one(std::string_view text) {
     return out;
 }
 
-template <class T>
-Result<T> read_value(const Json& value) {
+template <class T> Result<T> read_value(const Json& value) {
     T out{};
     auto done = FieldCodec<T>::read(value, out);
     if (!done) return Error{std::move(done).error()};

@@ -3,18 +3,16 @@
 
 namespace ulvo::workspace {
 
-template <>
-struct RecordInfo<Agent> {
+template <> struct RecordInfo<Agent> {
     static constexpr std::string_view name = "Agent";
     static constexpr bool fills_missing = false;
-    static constexpr auto fields = std::make_tuple(
-        field("id", &Agent::id), field("name", &Agent::name), field("category", &Agent::category),
-        field("status", &Agent::status), field("description", &Agent::description),
-        field("path", &Agent::path));
+    static constexpr auto fields =
+        std::make_tuple(field("id", &Agent::id), field("name", &Agent::name),
+                        field("category", &Agent::category), field("status", &Agent::status),
+                        field("description", &Agent::description), field("path", &Agent::path));
 };
 
-template <>
-struct RecordInfo<Skill> {
+template <> struct RecordInfo<Skill> {
     static constexpr std::string_view name = "Skill";
     static constexpr bool fills_missing = false;
     static constexpr auto fields =
@@ -22,8 +20,7 @@ struct RecordInfo<Skill> {
                         field("capability", &Skill::capability), field("status", &Skill::status));
 };
 
-template <>
-struct RecordInfo<AppItem> {
+template <> struct RecordInfo<AppItem> {
     static constexpr std::string_view name = "AppItem";
     static constexpr bool fills_missing = false;
     static constexpr auto fields =
@@ -31,14 +28,14 @@ struct RecordInfo<AppItem> {
                         field("desc", &AppItem::desc), field("category", &AppItem::category));
 };
 
-template <>
-struct RecordInfo<NPUInfo> {
+template <> struct RecordInfo<NPUInfo> {
     static constexpr std::string_view name = "NPUInfo";
     static constexpr bool fills_missing = false;
     static constexpr auto fields = std::make_tuple(
         field("chip_name", &NPUInfo::chip_name), field("ane_cores", &NPUInfo::ane_cores),
         field("ane_tops", &NPUInfo::ane_tops), field("cpu_cores", &NPUInfo::cpu_cores),
-        field("memory_gb", &NPUInfo::memory_gb), field("is_apple_silicon", &NPUInfo::is_apple_silicon),
+        field("memory_gb", &NPUInfo::memory_gb),
+        field("is_apple_silicon", &NPUInfo::is_apple_silicon),
         field("mlx_available", &NPUInfo::mlx_available),
         field("coremltools_available", &NPUInfo::coremltools_available),
         field("mps_available", &NPUInfo::mps_available),
@@ -46,8 +43,7 @@ struct RecordInfo<NPUInfo> {
         field("available_backends", &NPUInfo::available_backends));
 };
 
-template <>
-struct RecordInfo<Project> {
+template <> struct RecordInfo<Project> {
     static constexpr std::string_view name = "Project";
     static constexpr bool fills_missing = false;
     static constexpr auto fields =
@@ -55,8 +51,7 @@ struct RecordInfo<Project> {
                         field("path", &Project::path), field("description", &Project::description));
 };
 
-template <>
-struct RecordInfo<FileNode> {
+template <> struct RecordInfo<FileNode> {
     static constexpr std::string_view name = "FileNode";
     static constexpr bool fills_missing = false;
     static constexpr auto fields =
@@ -64,8 +59,7 @@ struct RecordInfo<FileNode> {
                         field("is_dir", &FileNode::is_dir), field("children", &FileNode::children));
 };
 
-template <>
-struct RecordInfo<Connector> {
+template <> struct RecordInfo<Connector> {
     static constexpr std::string_view name = "Connector";
     static constexpr bool fills_missing = false;
     static constexpr auto fields = std::make_tuple(
@@ -73,19 +67,18 @@ struct RecordInfo<Connector> {
         field("service_type", &Connector::service_type), field("status", &Connector::status));
 };
 
-template <>
-struct RecordInfo<InstalledApp> {
+template <> struct RecordInfo<InstalledApp> {
     static constexpr std::string_view name = "InstalledApp";
     static constexpr bool fills_missing = false;
     static constexpr auto fields = std::make_tuple(
         field("id", &InstalledApp::id), field("name", &InstalledApp::name),
         field("desc", &InstalledApp::desc), field("category", &InstalledApp::category),
-        field("version", &InstalledApp::version), field("installed_at", &InstalledApp::installed_at),
+        field("version", &InstalledApp::version),
+        field("installed_at", &InstalledApp::installed_at),
         field("enabled", &InstalledApp::enabled));
 };
 
-template <>
-struct RecordInfo<OAuthService> {
+template <> struct RecordInfo<OAuthService> {
     static constexpr std::string_view name = "OAuthService";
     static constexpr bool fills_missing = false;
     static constexpr auto fields = std::make_tuple(
@@ -94,8 +87,7 @@ struct RecordInfo<OAuthService> {
         field("scopes", &OAuthService::scopes));
 };
 
-template <>
-struct RecordInfo<SecurityInfo> {
+template <> struct RecordInfo<SecurityInfo> {
     static constexpr std::string_view name = "SecurityInfo";
     static constexpr bool fills_missing = false;
     static constexpr auto fields = std::make_tuple(
@@ -104,8 +96,7 @@ struct RecordInfo<SecurityInfo> {
         field("threat_level", &SecurityInfo::threat_level), field("logs", &SecurityInfo::logs));
 };
 
-template <>
-struct RecordInfo<GeneratedImage> {
+template <> struct RecordInfo<GeneratedImage> {
     static constexpr std::string_view name = "GeneratedImage";
     static constexpr bool fills_missing = false;
     static constexpr auto fields = std::make_tuple(
@@ -116,8 +107,7 @@ struct RecordInfo<GeneratedImage> {
         field("size", &GeneratedImage::size));
 };
 
-template <>
-struct RecordInfo<ChatHistoryItem> {
+template <> struct RecordInfo<ChatHistoryItem> {
     static constexpr std::string_view name = "ChatHistoryItem";
     static constexpr bool fills_missing = false;
     static constexpr auto fields = std::make_tuple(
@@ -126,13 +116,13 @@ struct RecordInfo<ChatHistoryItem> {
         field("response", &ChatHistoryItem::response, true));
 };
 
-template <>
-struct RecordInfo<AuthProviderStatus> {
+template <> struct RecordInfo<AuthProviderStatus> {
     static constexpr std::string_view name = "AuthProviderStatus";
     static constexpr bool fills_missing = false;
-    static constexpr auto fields = std::make_tuple(
-        field("provider", &AuthProviderStatus::provider), field("env_var", &AuthProviderStatus::env_var),
-        field("detected", &AuthProviderStatus::detected), field("source", &AuthProviderStatus::source));
+    static constexpr auto fields = std::make_tuple(field("provider", &AuthProviderStatus::provider),
+                                                   field("env_var", &AuthProviderStatus::env_var),
+                                                   field("detected", &AuthProviderStatus::detected),
+                                                   field("source", &AuthProviderStatus::source));
 };
 
 Result<Json> read_json(std::string_view text) {

@@ -112,7 +112,7 @@ struct ChatHistoryItem {
     std::string id;
     std::string title;
     std::string date;
-    std::optional<std::string> input;  // left out of every written form when absent
+    std::optional<std::string> input; // left out of every written form when absent
     std::optional<std::string> response;
 };
 
@@ -124,24 +124,21 @@ struct AuthProviderStatus {
 };
 
 // JSON value form of one record (members in declaration order).
-template <class Record>
-Json to_json(const Record& record);
+template <class Record> Json to_json(const Record& record);
 
-template <class Record>
-Json to_json(const std::vector<Record>& records) {
+template <class Record> Json to_json(const std::vector<Record>& records) {
     Json array = Json::array();
-    for (const auto& record : records) array.push_back(to_json(record));
+    for (const auto& record : records)
+        array.push_back(to_json(record));
     return array;
 }
 
 // Compact text of a whole list, the same bytes as the compact text of to_json(records),
 // written straight from the records.
-template <class Record>
-std::string to_compact_text(const std::vector<Record>& records);
+template <class Record> std::string to_compact_text(const std::vector<Record>& records);
 
 // The thirteen record types (what the list writers above are defined for).
-template <class T>
-inline constexpr bool is_record_v = false;
+template <class T> inline constexpr bool is_record_v = false;
 template <> inline constexpr bool is_record_v<Agent> = true;
 template <> inline constexpr bool is_record_v<Skill> = true;
 template <> inline constexpr bool is_record_v<AppItem> = true;
@@ -157,16 +154,13 @@ template <> inline constexpr bool is_record_v<ChatHistoryItem> = true;
 template <> inline constexpr bool is_record_v<AuthProviderStatus> = true;
 
 // Store-file text of a whole list: two-space indent, no final line feed.
-template <class Record>
-std::string to_pretty_text(const std::vector<Record>& records) {
+template <class Record> std::string to_pretty_text(const std::vector<Record>& records) {
     return ulvo::to_pretty_text(to_json(records));
 }
 
 // Strict readers of whole texts; a failure is the reader's message with its position.
-template <class Record>
-Result<std::vector<Record>> read_list(std::string_view text);
-template <class Record>
-Result<Record> read_one(std::string_view text);
+template <class Record> Result<std::vector<Record>> read_list(std::string_view text);
+template <class Record> Result<Record> read_one(std::string_view text);
 
 // One JSON value of any kind from a whole text, with the strict reader's messages and
 // positions; arrays and objects nest at most 127 levels ("recursion limit exceeded").
@@ -174,7 +168,6 @@ Result<Json> read_json(std::string_view text);
 
 // Reader of an already parsed value (command arguments); messages carry no position.
 // Defined for the argument types the command table uses and for the records read that way.
-template <class T>
-Result<T> read_value(const Json& value);
+template <class T> Result<T> read_value(const Json& value);
 
 } // namespace ulvo::workspace

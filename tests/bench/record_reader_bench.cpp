@@ -38,11 +38,12 @@ const std::string& chat_text() {
     static const std::string text = [] {
         std::vector<ChatHistoryItem> items;
         for (int i = 0; i < k_entries; ++i) {
-            items.push_back({"chat_" + std::to_string(i), "프로젝트 회의 요약 " + std::to_string(i),
-                             "2024-01-09T12:00:00",
-                             "이 코드의 보안 취약점을 분석하고 \"패치\"를 제안해 주세요.\n감사합니다.",
-                             "분석 결과: SQL 인젝션 위험이 있는 쿼리 3곳을 찾았습니다. 매개변수화된 쿼리를 "
-                             "사용하도록 수정하는 것을 권장합니다. \\n 예시 코드는 아래와 같습니다."});
+            items.push_back(
+                {"chat_" + std::to_string(i), "프로젝트 회의 요약 " + std::to_string(i),
+                 "2024-01-09T12:00:00",
+                 "이 코드의 보안 취약점을 분석하고 \"패치\"를 제안해 주세요.\n감사합니다.",
+                 "분석 결과: SQL 인젝션 위험이 있는 쿼리 3곳을 찾았습니다. 매개변수화된 쿼리를 "
+                 "사용하도록 수정하는 것을 권장합니다. \\n 예시 코드는 아래와 같습니다."});
         }
         return to_pretty_text(items);
     }();
@@ -65,8 +66,7 @@ const std::string& project_text() {
 // ---- decoders ------------------------------------------------------------------------------
 
 // What the stores do with a file's bytes: the UTF-8 check, then the typed reader.
-template <class Record>
-void ours(benchmark::State& state, const std::string& (*text)()) {
+template <class Record> void ours(benchmark::State& state, const std::string& (*text)()) {
     const std::string& input = text();
     for (auto _ : state) {
         if (!is_valid_utf8(input)) state.SkipWithError("not UTF-8");
@@ -92,29 +92,41 @@ namespace od = simdjson::ondemand;
 void take(od::value value, std::string& out) { out.assign(std::string_view(value.get_string())); }
 void take(od::value value, std::optional<std::string>& out) {
     std::string_view text;
-    if (value.get_string().get(text) == simdjson::SUCCESS) out.emplace(text);
-    else if (value.is_null()) out.reset();
-    else throw simdjson::simdjson_error(simdjson::INCORRECT_TYPE);
+    if (value.get_string().get(text) == simdjson::SUCCESS)
+        out.emplace(text);
+    else if (value.is_null())
+        out.reset();
+    else
+        throw simdjson::simdjson_error(simdjson::INCORRECT_TYPE);
 }
 
 void decode(od::object object, ChatHistoryItem& item) {
     for (auto field : object) {
         const std::string_view key = field.unescaped_key();
-        if (key == "id") take(field.value(), item.id);
-        else if (key == "title") take(field.value(), item.title);
-        else if (key == "date") take(field.value(), item.date);
-        else if (key == "input") take(field.value(), item.input);
-        else if (key == "response") take(field.value(), item.response);
+        if (key == "id")
+            take(field.value(), item.id);
+        else if (key == "title")
+            take(field.value(), item.title);
+        else if (key == "date")
+            take(field.value(), item.date);
+        else if (key == "input")
+            take(field.value(), item.input);
+        else if (key == "response")
+            take(field.value(), item.response);
     }
 }
 
 void decode(od::object object, Project& item) {
     for (auto field : object) {
         const std::string_view key = field.unescaped_key();
-        if (key == "id") take(field.value(), item.id);
-        else if (key == "name") take(field.value(), item.name);
-        else if (key == "path") take(field.value(), item.path);
-        else if (key == "description") take(field.value(), item.description);
+        if (key == "id")
+            take(field.value(), item.id);
+        else if (key == "name")
+            take(field.value(), item.name);
+        else if (key == "path")
+            take(field.value(), item.path);
+        else if (key == "description")
+            take(field.value(), item.description);
     }
 }
 
@@ -129,7 +141,8 @@ void simdjson_on_demand(benchmark::State& state, const std::string& (*text)()) {
         std::vector<Record> records;
         try {
             auto document = parser.iterate(input);
-            for (auto element : document.get_array()) decode(element.get_object(), records.emplace_back());
+            for (auto element : document.get_array())
+                decode(element.get_object(), records.emplace_back());
         } catch (const simdjson::simdjson_error& error) {
             state.SkipWithError(error.what());
         }
@@ -147,7 +160,8 @@ const test::TempDir& home() {
     static const bool written = [] {
         std::filesystem::create_directories(dir / ".ulvo" / "ecosystem");
         std::filesystem::create_directories(dir / "config");
-        std::ofstream(dir / ".ulvo" / "ecosystem" / "projects.json", std::ios::binary) << project_text();
+        std::ofstream(dir / ".ulvo" / "ecosystem" / "projects.json", std::ios::binary)
+            << project_text();
         std::ofstream(dir / "config" / "ulvo_history.json", std::ios::binary) << chat_text();
         ::setenv("HOME", dir.path().c_str(), 1);
         return true;
@@ -162,7 +176,8 @@ void answer(benchmark::State& state, const char* command) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::promise<std::string> answered;
-        bridge::dispatch_command({command, Json::object(), app, std::make_shared<test::RecordingWindow>(),
+        bridge::dispatch_command({command, Json::object(), app,
+                                  std::make_shared<test::RecordingWindow>(),
                                   bridge::Reply([&](Result<bridge::Answer> outcome) {
                                       answered.set_value(bridge::envelope_text(outcome));
                                   })});
@@ -222,7 +237,7 @@ void add(void (*function)(benchmark::State&), const char* name) {
 
 // Keeps min, median and max of each benchmark's time for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     struct Figures {
         double min = 0, median = 0, max = 0;
     };
@@ -232,9 +247,12 @@ public:
             if (run.run_type != Run::RT_Aggregate) continue;
             const double value = run.GetAdjustedRealTime();
             Figures& f = ms[run.run_name.function_name];
-            if (run.aggregate_name == "min") f.min = value;
-            else if (run.aggregate_name == "median") f.median = value;
-            else if (run.aggregate_name == "max") f.max = value;
+            if (run.aggregate_name == "min")
+                f.min = value;
+            else if (run.aggregate_name == "median")
+                f.median = value;
+            else if (run.aggregate_name == "max")
+                f.max = value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -252,13 +270,14 @@ int main(int argc, char** argv) {
 #endif
         add(chat ? nlohmann_chat : nlohmann_projects, chat ? "nlohmann_chat" : "nlohmann_projects");
         add(chat ? answer_chat : answer_projects, chat ? "answer_chat" : "answer_projects");
-        add(chat ? tree_answer_chat : tree_answer_projects, chat ? "tree_answer_chat" : "tree_answer_projects");
+        add(chat ? tree_answer_chat : tree_answer_projects,
+            chat ? "tree_answer_chat" : "tree_answer_projects");
     }
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%d entries: chat %.1f MB, projects %.1f MB; ms per whole file over %d runs\n", k_entries,
-                chat_text().size() / 1e6, project_text().size() / 1e6, k_repetitions);
+    std::printf("\n%d entries: chat %.1f MB, projects %.1f MB; ms per whole file over %d runs\n",
+                k_entries, chat_text().size() / 1e6, project_text().size() / 1e6, k_repetitions);
     std::printf("%-22s %9s %9s %9s %10s\n", "", "min", "median", "max", "MB/s");
     for (const char* set : {"chat", "projects"}) {
         const double mb = (std::string(set) == "chat" ? chat_text() : project_text()).size() / 1e6;
@@ -269,15 +288,17 @@ int main(int argc, char** argv) {
         for (const char* what : {"ours", "simdjson", "nlohmann", "answer", "tree_answer"}) {
             const auto f = figures(what);
             if (f.median <= 0) continue;
-            std::printf("%-22s %9.1f %9.1f %9.1f %10.0f\n", (std::string(what) + " " + set).c_str(), f.min,
-                        f.median, f.max, mb / (f.median / 1000));
+            std::printf("%-22s %9.1f %9.1f %9.1f %10.0f\n", (std::string(what) + " " + set).c_str(),
+                        f.min, f.median, f.max, mb / (f.median / 1000));
         }
         const double reader = figures("ours").median;
         if (const double simd = figures("simdjson").median; simd > 0)
-            std::printf("  %s: typed reader speed / simdjson On-Demand speed = %.2f (target at least 1)\n", set,
-                        simd / reader);
-        std::printf("  %s: answer time / typed reader time = %.2f (target at most 2); through a tree %.2f\n", set,
-                    figures("answer").median / reader, figures("tree_answer").median / reader);
+            std::printf(
+                "  %s: typed reader speed / simdjson On-Demand speed = %.2f (target at least 1)\n",
+                set, simd / reader);
+        std::printf("  %s: answer time / typed reader time = %.2f (target at most 2); through a "
+                    "tree %.2f\n",
+                    set, figures("answer").median / reader, figures("tree_answer").median / reader);
     }
     benchmark::Shutdown();
     return 0;

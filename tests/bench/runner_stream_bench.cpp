@@ -76,7 +76,9 @@ class BenchApp final : public AppHandle {
 double cpu_seconds(int who) {
     rusage usage{};
     ::getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -177,11 +179,13 @@ int main() {
     std::printf("  execute_ulvo_command    %8.1f ms  %12.0f lines/s\n", command * 1000,
                 total_lines / command);
     std::printf("  ratio (command / plain) %8.2f  (target at least 0.5)\n", plain / command);
-    const auto per_line_us = [&](const std::vector<double>& seconds) { return median_of(seconds) / total_lines * 1e6; };
+    const auto per_line_us = [&](const std::vector<double>& seconds) {
+        return median_of(seconds) / total_lines * 1e6;
+    };
     std::printf("processor time per line (user + system, median of %d rounds):\n", k_rounds);
     std::printf("  application, plain read loop      %8.3f us\n", per_line_us(plain_own_cpu));
-    std::printf("  application, execute_ulvo_command %8.3f us  (%.1f ms in all)\n", per_line_us(command_own_cpu),
-                median_of(command_own_cpu) * 1000);
+    std::printf("  application, execute_ulvo_command %8.3f us  (%.1f ms in all)\n",
+                per_line_us(command_own_cpu), median_of(command_own_cpu) * 1000);
     std::printf("  child (stand-in platform)         %8.3f us\n", per_line_us(command_child_cpu));
     return 0;
 }

@@ -38,7 +38,8 @@ void check_failure(std::string_view text, const std::string& error) {
     const std::size_t line = std::strtoull(error.c_str() + at + 9, nullptr, 10);
     const std::size_t column = std::strtoull(error.c_str() + column_at + 8, nullptr, 10);
     std::size_t lines = 1;
-    for (char c : text) lines += c == '\n';
+    for (char c : text)
+        lines += c == '\n';
     check(line >= 1 && line <= lines);
     check(column <= text.size());
     if (is_syntax_message(error)) check(!nlohmann::json::accept(text));
@@ -72,8 +73,7 @@ std::string without_surrogate_escapes(std::string_view text) {
     return out;
 }
 
-template <class Record>
-void exercise_list(std::string_view text) {
+template <class Record> void exercise_list(std::string_view text) {
     const auto records = read_list<Record>(text);
     if (!records) {
         check_failure(text, records.error());
@@ -89,7 +89,8 @@ void exercise_list(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Every caller hands the reader UTF-8 text: files are checked, child output is decoded.
-    const std::string text = decode_utf8_lossy(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string text =
+        decode_utf8_lossy(std::string_view(reinterpret_cast<const char*>(data), size));
     exercise_list<ChatHistoryItem>(text);
     exercise_list<Skill>(text);
     exercise_list<InstalledApp>(text);

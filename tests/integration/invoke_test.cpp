@@ -24,7 +24,7 @@ struct InvokeRun {
 };
 
 class Invoke : public testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     fs::path home = dir / "home";
     fs::path work = dir / "work";
@@ -37,7 +37,7 @@ protected:
     }
 
     InvokeRun run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt,
-            std::string program = ULVO_INVOKE_PATH) {
+                  std::string program = ULVO_INVOKE_PATH) {
         ProcessRequest request{std::move(program), std::move(args), env, work, std::move(input)};
         const auto result = run_collected(request);
         EXPECT_TRUE(result) << (result ? "" : result.error());
@@ -46,7 +46,8 @@ protected:
         out.status = result->exit.exited ? result->exit.status : 128 + result->exit.signal;
         out.err = result->err;
         std::istringstream lines(result->out);
-        for (std::string line; std::getline(lines, line);) out.lines.push_back(Json::parse(line));
+        for (std::string line; std::getline(lines, line);)
+            out.lines.push_back(Json::parse(line));
         return out;
     }
 
@@ -83,8 +84,10 @@ TEST_F(Invoke, SettingsSurviveBetweenProcessesAndFollowXdgConfigHome) {
 
 TEST_F(Invoke, ErrorsAreAnswersAndUsageErrorsExitWithTwo) {
     EXPECT_EQ(answer("nope"), Json::parse(R"({"err":"command nope not found"})"));
-    EXPECT_EQ(answer("read_file", Json{{"path", 7}}),
-              Json::parse(R"({"err":"invalid args `path` for command `read_file`: invalid type: integer `7`, expected a string"})"));
+    EXPECT_EQ(
+        answer("read_file", Json{{"path", 7}}),
+        Json::parse(
+            R"({"err":"invalid args `path` for command `read_file`: invalid type: integer `7`, expected a string"})"));
     const InvokeRun bad_json = run({"load_config", "{not json"});
     EXPECT_EQ(bad_json.status, 2);
     EXPECT_TRUE(bad_json.lines.empty());
@@ -94,11 +97,14 @@ TEST_F(Invoke, ErrorsAreAnswersAndUsageErrorsExitWithTwo) {
 }
 
 TEST_F(Invoke, StoresLiveUnderHomeOrTheWorkingDirectoryWhenHomeIsUnset) {
-    EXPECT_EQ(answer("add_project", Json{{"name", "a"}, {"path", "/p"}, {"description", ""}})["ok"]["id"], "proj_1");
+    EXPECT_EQ(
+        answer("add_project", Json{{"name", "a"}, {"path", "/p"}, {"description", ""}})["ok"]["id"],
+        "proj_1");
     EXPECT_TRUE(fs::exists(home / ".ulvo" / "ecosystem" / "projects.json"));
 
-    const InvokeRun unset = run({"-u", "HOME", ULVO_INVOKE_PATH, "add_skill", R"({"name":"s","capability":"c"})"},
-                          std::nullopt, "env");
+    const InvokeRun unset =
+        run({"-u", "HOME", ULVO_INVOKE_PATH, "add_skill", R"({"name":"s","capability":"c"})"},
+            std::nullopt, "env");
     ASSERT_EQ(unset.status, 0) << unset.err;
     EXPECT_EQ(unset.lines.at(0)["ok"]["id"], "skill_1");
     EXPECT_TRUE(fs::exists(work / ".ulvo" / "ecosystem" / "skills.json"));
@@ -108,21 +114,27 @@ TEST_F(Invoke, DialogsAnswerFromTheEnvironment) {
     EXPECT_EQ(answer("open_file_dialog"), Json::parse(R"({"ok":null})"));
     env.emplace_back("ULVO_INVOKE_DIALOG_PATH", "/tmp/선택.txt");
     EXPECT_EQ(answer("open_file_dialog"), Json::parse(R"({"ok":"/tmp/선택.txt"})"));
-    EXPECT_EQ(answer("save_file_dialog", Json{{"suggestedName", "a.txt"}}), Json::parse(R"({"ok":"/tmp/선택.txt"})"));
+    EXPECT_EQ(answer("save_file_dialog", Json{{"suggestedName", "a.txt"}}),
+              Json::parse(R"({"ok":"/tmp/선택.txt"})"));
 }
 
 TEST_F(Invoke, BatchDispatchesEveryLineAndAnswersEachById) {
     const std::string input =
-        R"({"id":1,"cmd":"execute_terminal_command","args":{"command":"sleep 0.3; echo slow"}})" "\n"
-        R"({"id":2,"cmd":"get_security_info"})" "\n"
+        R"({"id":1,"cmd":"execute_terminal_command","args":{"command":"sleep 0.3; echo slow"}})"
         "\n"
-        R"({"id":"three","cmd":"nope","args":{}})" "\n"
-        R"({"id":4,"cmd":"add_connector","args":{"name":"gh","serviceType":"GitHub"}})" "\n";
+        R"({"id":2,"cmd":"get_security_info"})"
+        "\n"
+        "\n"
+        R"({"id":"three","cmd":"nope","args":{}})"
+        "\n"
+        R"({"id":4,"cmd":"add_connector","args":{"name":"gh","serviceType":"GitHub"}})"
+        "\n";
     const InvokeRun r = run({"--batch"}, input);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 4u);
     std::map<std::string, Json> by_id;
-    for (const auto& line : r.lines) by_id[line["id"].dump()] = line;
+    for (const auto& line : r.lines)
+        by_id[line["id"].dump()] = line;
     EXPECT_EQ(by_id["1"]["ok"], "slow\n");
     EXPECT_EQ(by_id["2"]["ok"]["threat_level"], "LOW");
     EXPECT_EQ(by_id["\"three\""]["err"], "command nope not found");
@@ -132,7 +144,9 @@ TEST_F(Invoke, BatchDispatchesEveryLineAndAnswersEachById) {
 }
 
 TEST_F(Invoke, BatchReportsLinesThatAreNotCalls) {
-    const InvokeRun r = run({"--batch"}, "not json\n" R"({"id":1,"cmd":"upload_avatar"})" "\n");
+    const InvokeRun r = run({"--batch"}, "not json\n"
+                                         R"({"id":1,"cmd":"upload_avatar"})"
+                                         "\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 1"), std::string::npos);
     ASSERT_EQ(r.lines.size(), 1u);
@@ -146,14 +160,20 @@ TEST_F(Invoke, ProcessesAddingAtOnceLoseNoRecordAndShareNoId) {
     std::vector<std::string> inputs(k_processes);
     for (int p = 0; p < k_processes; ++p)
         for (int i = 0; i < k_adds; ++i)
-            inputs[p] += Json{{"id", i}, {"cmd", "add_project"},
-                              {"args", {{"name", "p" + std::to_string(p)}, {"path", "/x"},
-                                        {"description", std::to_string(i)}}}}.dump() + "\n";
+            inputs[p] += Json{{"id", i},
+                              {"cmd", "add_project"},
+                              {"args",
+                               {{"name", "p" + std::to_string(p)},
+                                {"path", "/x"},
+                                {"description", std::to_string(i)}}}}
+                             .dump() +
+                         "\n";
     std::vector<InvokeRun> runs(k_processes);
     std::vector<std::thread> processes;
     for (int p = 0; p < k_processes; ++p)
         processes.emplace_back([&, p] { runs[p] = run({"--batch"}, inputs[p]); });
-    for (auto& process : processes) process.join();
+    for (auto& process : processes)
+        process.join();
 
     std::set<std::string> answered_ids;
     for (const auto& r : runs) {
@@ -164,10 +184,12 @@ TEST_F(Invoke, ProcessesAddingAtOnceLoseNoRecordAndShareNoId) {
             answered_ids.insert(line["ok"]["id"].get<std::string>());
         }
     }
-    const Json stored = Json::parse(*read_text_file(home / ".ulvo" / "ecosystem" / "projects.json"));
+    const Json stored =
+        Json::parse(*read_text_file(home / ".ulvo" / "ecosystem" / "projects.json"));
     ASSERT_EQ(stored.size(), static_cast<std::size_t>(k_processes * k_adds));
     std::set<std::string> stored_ids;
-    for (const auto& project : stored) stored_ids.insert(project["id"].get<std::string>());
+    for (const auto& project : stored)
+        stored_ids.insert(project["id"].get<std::string>());
     EXPECT_EQ(stored_ids.size(), stored.size()) << "every id once";
     EXPECT_EQ(answered_ids, stored_ids) << "every caller got its own id";
 
@@ -180,7 +202,8 @@ TEST_F(Invoke, ProcessesAddingAtOnceLoseNoRecordAndShareNoId) {
                             .lines.at(0)
                             .contains("ok"));
         });
-    for (auto& install : installs) install.join();
+    for (auto& install : installs)
+        install.join();
     EXPECT_EQ(answer("get_installed_apps")["ok"].size(), catalog.size());
 }
 
@@ -208,23 +231,28 @@ TEST_F(Invoke, InputNestedTooDeepIsRefusedOnEveryEntry) {
     const std::string refusal = "JSON input nests deeper than 127 levels of arrays and objects";
     // One call: the arguments themselves.
     for (int levels : {128, 50000}) {
-        const InvokeRun deep = run({"install_app", R"({"appId":"app_n8n","config":)" + nested(levels - 1) + "}"});
+        const InvokeRun deep =
+            run({"install_app", R"({"appId":"app_n8n","config":)" + nested(levels - 1) + "}"});
         ASSERT_EQ(deep.status, 0) << deep.err;
         ASSERT_EQ(deep.lines.size(), 1u);
         EXPECT_EQ(deep.lines[0], (Json{{"err", refusal}}));
     }
-    EXPECT_TRUE(answer("install_app", Json::parse(R"({"appId":"app_n8n","config":)" + nested(126) + "}"))
-                    .contains("ok"));
+    EXPECT_TRUE(
+        answer("install_app", Json::parse(R"({"appId":"app_n8n","config":)" + nested(126) + "}"))
+            .contains("ok"));
 
     // A batch: the deep line is answered under its id, the others run.
     const std::string input =
-        R"({"id":1,"cmd":"install_app","args":{"appId":"app_make","config":)" + nested(50000) + "}}\n" +
-        R"({"id":2,"cmd":"get_installed_apps"})" "\n" +
+        R"({"id":1,"cmd":"install_app","args":{"appId":"app_make","config":)" + nested(50000) +
+        "}}\n" +
+        R"({"id":2,"cmd":"get_installed_apps"})"
+        "\n" +
         R"({"id":3,"cmd":"get_skills","args":)" + nested(127) + "}\n";
     const InvokeRun batch = run({"--batch"}, input);
     ASSERT_EQ(batch.status, 0) << batch.err;
     std::map<int, Json> by_id;
-    for (const auto& line : batch.lines) by_id[line["id"].get<int>()] = line;
+    for (const auto& line : batch.lines)
+        by_id[line["id"].get<int>()] = line;
     ASSERT_EQ(by_id.size(), 3u);
     EXPECT_EQ(by_id[1], (Json{{"id", 1}, {"err", refusal}}));
     EXPECT_EQ(by_id[2]["ok"].size(), 1u) << "app_make was not installed";

@@ -29,20 +29,23 @@ inline Result<Json> value_of(const Result<bridge::Answer>& outcome) {
 }
 
 inline bridge::CommandCall make_call(std::string name, Json args, std::shared_ptr<AppHandle> app,
-                                     std::shared_ptr<Window> window, std::promise<Answer>& promise) {
-    return bridge::CommandCall{std::move(name), std::move(args), std::move(app), std::move(window),
-                               bridge::Reply([&promise](Result<bridge::Answer> outcome) {
-                                   promise.set_value(Answer{value_of(outcome), std::this_thread::get_id()});
-                               })};
+                                     std::shared_ptr<Window> window,
+                                     std::promise<Answer>& promise) {
+    return bridge::CommandCall{
+        std::move(name), std::move(args), std::move(app), std::move(window),
+        bridge::Reply([&promise](Result<bridge::Answer> outcome) {
+            promise.set_value(Answer{value_of(outcome), std::this_thread::get_id()});
+        })};
 }
 
 // One call in flight; its answer can be awaited once.
 class PendingCall {
-public:
+  public:
     PendingCall(std::string name, Json args, std::shared_ptr<AppHandle> app,
                 std::shared_ptr<Window> window = std::make_shared<RecordingWindow>())
         : m_promise(std::make_unique<std::promise<Answer>>()), m_future(m_promise->get_future()) {
-        bridge::dispatch_command(make_call(std::move(name), std::move(args), std::move(app), std::move(window), *m_promise));
+        bridge::dispatch_command(make_call(std::move(name), std::move(args), std::move(app),
+                                           std::move(window), *m_promise));
     }
     bool answered_within(std::chrono::milliseconds wait) {
         return m_future.wait_for(wait) == std::future_status::ready;
@@ -52,7 +55,7 @@ public:
         return m_future.get();
     }
 
-private:
+  private:
     std::unique_ptr<std::promise<Answer>> m_promise;
     std::future<Answer> m_future;
 };

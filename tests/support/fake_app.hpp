@@ -16,7 +16,7 @@
 namespace ulvo::test {
 
 class RecordingWindow final : public Window {
-public:
+  public:
     void emit(std::string_view event, const Json& payload) override {
         std::lock_guard lock(m_mutex);
         m_events.emplace_back(std::string(event), payload);
@@ -27,13 +27,13 @@ public:
         return m_events;
     }
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<std::string, Json>> m_events;
 };
 
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     // Each call takes the next scripted answer; with none left the dialog is cancelled.
     void push(Result<std::optional<std::string>> answer) {
         std::lock_guard lock(m_mutex);
@@ -52,14 +52,14 @@ public:
         return m_requests;
     }
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::deque<Result<std::optional<std::string>>> m_answers;
     std::vector<FileDialogRequest> m_requests;
 };
 
 class MemoryCredentials final : public Credentials {
-public:
+  public:
     Result<void> store(std::string_view account, std::string_view secret) override {
         std::lock_guard lock(m_mutex);
         m_secrets[std::string(account)] = secret;
@@ -77,20 +77,21 @@ public:
         return {};
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::map<std::string, std::string> m_secrets;
 };
 
 class FakeApp final : public AppHandle {
-public:
-    explicit FakeApp(std::optional<std::filesystem::path> config_dir) : m_config_dir(std::move(config_dir)) {}
+  public:
+    explicit FakeApp(std::optional<std::filesystem::path> config_dir)
+        : m_config_dir(std::move(config_dir)) {}
     std::optional<std::filesystem::path> config_dir() const override { return m_config_dir; }
     Dialogs& dialogs() override { return m_dialogs; }
     Credentials& credentials() override { return m_credentials; }
     ScriptedDialogs& scripted_dialogs() { return m_dialogs; }
 
-private:
+  private:
     std::optional<std::filesystem::path> m_config_dir;
     ScriptedDialogs m_dialogs;
     MemoryCredentials m_credentials;

@@ -8,9 +8,10 @@
 namespace ulvo::test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ulvo-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ulvo-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         m_path = pattern;
     }
@@ -22,9 +23,11 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::filesystem::path& child) const { return m_path / child; }
+    std::filesystem::path operator/(const std::filesystem::path& child) const {
+        return m_path / child;
+    }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

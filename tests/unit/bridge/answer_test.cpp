@@ -37,14 +37,16 @@ TEST(Envelope, ValuesTextsErrorsAndIds) {
         // The same bytes as the envelope built as a value and printed.
         Json envelope = Json::object();
         if (c.id != nullptr) envelope["id"] = *c.id;
-        if (c.outcome) envelope["ok"] = c.outcome->value();
-        else envelope["err"] = c.outcome.error();
+        if (c.outcome)
+            envelope["ok"] = c.outcome->value();
+        else
+            envelope["err"] = c.outcome.error();
         EXPECT_EQ(envelope_text(c.outcome, c.id), to_compact_text(envelope));
     }
 }
 
 class LargeStores : public testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     std::shared_ptr<test::FakeApp> app = std::make_shared<test::FakeApp>(dir / "config");
     void SetUp() override {
@@ -59,15 +61,15 @@ protected:
 
     std::string answer_text(const char* command) {
         std::promise<std::string> answered;
-        dispatch_command({command, Json::object(), app, std::make_shared<test::RecordingWindow>(),
-                          Reply([&](Result<Answer> outcome) { answered.set_value(envelope_text(outcome)); })});
+        dispatch_command(
+            {command, Json::object(), app, std::make_shared<test::RecordingWindow>(),
+             Reply([&](Result<Answer> outcome) { answered.set_value(envelope_text(outcome)); })});
         return answered.get_future().get();
     }
 
     // What the answer was before records were written directly: their value tree, copied into
     // the envelope, printed.
-    template <class Record>
-    static std::string through_value_tree(const std::string& file_text) {
+    template <class Record> static std::string through_value_tree(const std::string& file_text) {
         auto records = workspace::read_list<Record>(file_text);
         if (!records) return "unreadable: " + records.error();
         Json envelope = Json::object();
@@ -77,15 +79,21 @@ protected:
 };
 
 TEST_F(LargeStores, AnswersAreTheBytesOfTheValueTree) {
-    const std::string odd[] = {"프로젝트 \"회의\" 요약", "back\\slash/슬래시", std::string("nul\0ctl\x01\x1f\x7f", 11),
-                               "줄\n바꿈\t탭\r", "😀 \u2028 é", "", "\\u0041"};
+    const std::string odd[] = {"프로젝트 \"회의\" 요약",
+                               "back\\slash/슬래시",
+                               std::string("nul\0ctl\x01\x1f\x7f", 11),
+                               "줄\n바꿈\t탭\r",
+                               "😀 \u2028 é",
+                               "",
+                               "\\u0041"};
     std::vector<workspace::ChatHistoryItem> chats;
     std::vector<workspace::Project> projects;
     for (int i = 0; i < 20000; ++i) {
         const std::string& a = odd[i % 7];
         const std::string& b = odd[(i / 7) % 7];
         std::optional<std::string> input = i % 3 == 0 ? std::nullopt : std::optional(a + b);
-        std::optional<std::string> response = i % 5 == 0 ? std::nullopt : std::optional(b + std::to_string(i));
+        std::optional<std::string> response =
+            i % 5 == 0 ? std::nullopt : std::optional(b + std::to_string(i));
         chats.push_back({"chat_" + std::to_string(i), a, b, input, response});
         projects.push_back({"proj_" + std::to_string(i), b, "/경로/" + a, a + b});
     }
@@ -104,7 +112,8 @@ TEST_F(LargeStores, AnswersAreTheBytesOfTheValueTree) {
 
 TEST_F(LargeStores, AStoreThatDoesNotParseStillAnswersTheReadersText) {
     write(dir / ".ulvo" / "ecosystem" / "projects.json", "[{\"id\":1}]");
-    EXPECT_EQ(answer_text("get_projects"), R"({"err":"invalid type: integer `1`, expected a string at line 1 column 8"})");
+    EXPECT_EQ(answer_text("get_projects"),
+              R"({"err":"invalid type: integer `1`, expected a string at line 1 column 8"})");
 }
 
 } // namespace

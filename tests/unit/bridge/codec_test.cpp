@@ -7,13 +7,14 @@
 namespace ulvo::bridge {
 namespace {
 
-template <class T>
-std::string decode_as(const char* args_text, const char* key) {
+template <class T> std::string decode_as(const char* args_text, const char* key) {
     const Json args = Json::parse(args_text);
     auto decoded = decode_argument<T>(args, "llm_train", key);
     if (!decoded) return decoded.error();
-    if constexpr (std::is_same_v<T, workspace::UlvoConfig>) return "ok " + workspace::to_json(*decoded).dump();
-    else return "ok " + to_answer(*decoded).dump();
+    if constexpr (std::is_same_v<T, workspace::UlvoConfig>)
+        return "ok " + workspace::to_json(*decoded).dump();
+    else
+        return "ok " + to_answer(*decoded).dump();
 }
 
 std::string bad(const char* key, const std::string& detail) {
@@ -49,23 +50,25 @@ const std::string missing_epochs = bad("epochs", "command llm_train missing requ
 
 INSTANTIATE_TEST_SUITE_P(
     I32, Decode,
-    testing::Values(
-        Case{"max", i32, R"({"epochs":2147483647})", "epochs", "ok 2147483647"},
-        Case{"min", i32, R"({"epochs":-2147483648})", "epochs", "ok -2147483648"},
-        Case{"above", i32, R"({"epochs":2147483648})", "epochs",
-             bad("epochs", "invalid value: integer `2147483648`, expected i32")},
-        Case{"below", i32, R"({"epochs":-2147483649})", "epochs",
-             bad("epochs", "invalid value: integer `-2147483649`, expected i32")},
-        Case{"fraction", i32, R"({"epochs":2.5})", "epochs",
-             bad("epochs", "invalid type: floating point `2.5`, expected i32")},
-        Case{"exponent", i32, R"({"epochs":1e2})", "epochs",
-             bad("epochs", "invalid type: floating point `100.0`, expected i32")},
-        Case{"string", i32, R"({"epochs":"5"})", "epochs", bad("epochs", "invalid type: string \"5\", expected i32")},
-        Case{"null", i32, R"({"epochs":null})", "epochs", bad("epochs", "invalid type: null, expected i32")},
-        Case{"bool", i32, R"({"epochs":true})", "epochs", bad("epochs", "invalid type: boolean `true`, expected i32")},
-        Case{"missing", i32, R"({"epoch":5})", "epochs", missing_epochs},
-        Case{"args_not_object", i32, R"([5])", "epochs", missing_epochs},
-        Case{"args_null", i32, "null", "epochs", missing_epochs}),
+    testing::Values(Case{"max", i32, R"({"epochs":2147483647})", "epochs", "ok 2147483647"},
+                    Case{"min", i32, R"({"epochs":-2147483648})", "epochs", "ok -2147483648"},
+                    Case{"above", i32, R"({"epochs":2147483648})", "epochs",
+                         bad("epochs", "invalid value: integer `2147483648`, expected i32")},
+                    Case{"below", i32, R"({"epochs":-2147483649})", "epochs",
+                         bad("epochs", "invalid value: integer `-2147483649`, expected i32")},
+                    Case{"fraction", i32, R"({"epochs":2.5})", "epochs",
+                         bad("epochs", "invalid type: floating point `2.5`, expected i32")},
+                    Case{"exponent", i32, R"({"epochs":1e2})", "epochs",
+                         bad("epochs", "invalid type: floating point `100.0`, expected i32")},
+                    Case{"string", i32, R"({"epochs":"5"})", "epochs",
+                         bad("epochs", "invalid type: string \"5\", expected i32")},
+                    Case{"null", i32, R"({"epochs":null})", "epochs",
+                         bad("epochs", "invalid type: null, expected i32")},
+                    Case{"bool", i32, R"({"epochs":true})", "epochs",
+                         bad("epochs", "invalid type: boolean `true`, expected i32")},
+                    Case{"missing", i32, R"({"epoch":5})", "epochs", missing_epochs},
+                    Case{"args_not_object", i32, R"([5])", "epochs", missing_epochs},
+                    Case{"args_null", i32, "null", "epochs", missing_epochs}),
     test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,10 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"empty_text", text, R"({"path":""})", "path", R"(ok "")"},
         Case{"kept_as_is", text, R"({"path":"  경로 \n"})", "path", "ok \"  경로 \\n\""},
-        Case{"number", text, R"({"path":7})", "path", bad("path", "invalid type: integer `7`, expected a string")},
-        Case{"null", text, R"({"path":null})", "path", bad("path", "invalid type: null, expected a string")},
-        Case{"array", text, R"({"path":[]})", "path", bad("path", "invalid type: sequence, expected a string")},
-        Case{"object", text, R"({"path":{}})", "path", bad("path", "invalid type: map, expected a string")},
+        Case{"number", text, R"({"path":7})", "path",
+             bad("path", "invalid type: integer `7`, expected a string")},
+        Case{"null", text, R"({"path":null})", "path",
+             bad("path", "invalid type: null, expected a string")},
+        Case{"array", text, R"({"path":[]})", "path",
+             bad("path", "invalid type: sequence, expected a string")},
+        Case{"object", text, R"({"path":{}})", "path",
+             bad("path", "invalid type: map, expected a string")},
         Case{"quoted_found_string", boolean, R"({"autoApprove":"a\"b\\"})", "autoApprove",
              bad("autoApprove", R"(invalid type: string "a\"b\\", expected a boolean)")},
         Case{"bool_true", boolean, R"({"autoApprove":true})", "autoApprove", "ok true"},
@@ -101,8 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
              bad("patchTypes", "invalid type: string \"a\", expected a sequence")},
         Case{"list_null", texts, R"({"patchTypes":null})", "patchTypes",
              bad("patchTypes", "invalid type: null, expected a sequence")},
-        Case{"values_any", json_list, R"({"docs":[1,"a",null,{"k":[]}]})", "docs", R"(ok [1,"a",null,{"k":[]}])"},
-        Case{"values_object", json_list, R"({"docs":{}})", "docs", bad("docs", "invalid type: map, expected a sequence")},
+        Case{"values_any", json_list, R"({"docs":[1,"a",null,{"k":[]}]})", "docs",
+             R"(ok [1,"a",null,{"k":[]}])"},
+        Case{"values_object", json_list, R"({"docs":{}})", "docs",
+             bad("docs", "invalid type: map, expected a sequence")},
         Case{"value_null", value, R"({"config":null})", "config", "ok null"},
         Case{"value_missing", value, R"({})", "config",
              bad("config", "command llm_train missing required key config")}),
@@ -110,35 +119,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Records, Decode,
-    testing::Values(
-        Case{"item_string", chat_item, R"({"item":"x"})", "item",
-             bad("item", "invalid type: string \"x\", expected struct ChatHistoryItem")},
-        Case{"item_null", chat_item, R"({"item":null})", "item",
-             bad("item", "invalid type: null, expected struct ChatHistoryItem")},
-        Case{"item_missing_field", chat_item, R"({"item":{"id":"a","date":"d"}})", "item",
-             bad("item", "missing field `title`")},
-        Case{"item_ok", chat_item, R"({"item":["a","t","d",null,"r"]})", "item",
-             R"(ok {"id":"a","title":"t","date":"d","response":"r"})"},
-        Case{"config_string", config, R"({"config":"x"})", "config",
-             bad("config", "invalid type: string \"x\", expected struct UlvoConfig")},
-        Case{"config_wrong_member", config, R"({"config":{"temperature":"hot"}})", "config",
-             bad("config", "invalid type: string \"hot\", expected f64")}),
+    testing::Values(Case{"item_string", chat_item, R"({"item":"x"})", "item",
+                         bad("item",
+                             "invalid type: string \"x\", expected struct ChatHistoryItem")},
+                    Case{"item_null", chat_item, R"({"item":null})", "item",
+                         bad("item", "invalid type: null, expected struct ChatHistoryItem")},
+                    Case{"item_missing_field", chat_item, R"({"item":{"id":"a","date":"d"}})",
+                         "item", bad("item", "missing field `title`")},
+                    Case{"item_ok", chat_item, R"({"item":["a","t","d",null,"r"]})", "item",
+                         R"(ok {"id":"a","title":"t","date":"d","response":"r"})"},
+                    Case{"config_string", config, R"({"config":"x"})", "config",
+                         bad("config", "invalid type: string \"x\", expected struct UlvoConfig")},
+                    Case{"config_wrong_member", config, R"({"config":{"temperature":"hot"}})",
+                         "config", bad("config", "invalid type: string \"hot\", expected f64")}),
     test::CaseName{});
 
 TEST(DecodeConfig, ArrayOfTwentyFourValuesIsTooLong) {
     Json values = Json::array();
     const Json defaults = workspace::to_json(workspace::UlvoConfig::defaults());
-    for (auto it = defaults.begin(); it != defaults.end(); ++it) values.push_back(it.value());
+    for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        values.push_back(it.value());
     values.push_back(true);
-    const auto decoded = decode_argument<workspace::UlvoConfig>(Json{{"config", values}}, "save_config", "config");
+    const auto decoded =
+        decode_argument<workspace::UlvoConfig>(Json{{"config", values}}, "save_config", "config");
     ASSERT_FALSE(decoded);
-    EXPECT_EQ(decoded.error(),
-              "invalid args `config` for command `save_config`: invalid length 24, expected fewer elements in array");
+    EXPECT_EQ(decoded.error(), "invalid args `config` for command `save_config`: invalid length "
+                               "24, expected fewer elements in array");
 }
 
 TEST(DecodeConfig, WholeNumberTemperatureIsAFloat) {
-    const auto decoded =
-        decode_argument<workspace::UlvoConfig>(Json::parse(R"({"config":{"temperature":1}})"), "save_config", "config");
+    const auto decoded = decode_argument<workspace::UlvoConfig>(
+        Json::parse(R"({"config":{"temperature":1}})"), "save_config", "config");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(workspace::to_json(*decoded)["temperature"].dump(), "1.0");
 }

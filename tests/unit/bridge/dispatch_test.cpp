@@ -20,7 +20,7 @@ using test::Answer;
 using test::PendingCall;
 
 class Dispatch : public testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     std::shared_ptr<test::FakeApp> app = std::make_shared<test::FakeApp>(dir / "config");
     void SetUp() override { ::setenv("HOME", dir.path().c_str(), 1); }
@@ -39,7 +39,8 @@ TEST_F(Dispatch, InlineCommandsAnswerOnTheCallingThreadBeforeReturning) {
     ASSERT_TRUE(pending.answered_within(std::chrono::milliseconds(0)));
     const Answer answer = pending.get();
     EXPECT_EQ(answer.thread, std::this_thread::get_id());
-    EXPECT_EQ(answer.text(), R"(ok:{"total_events":0,"last_audit":"","threat_level":"LOW","logs":[]})");
+    EXPECT_EQ(answer.text(),
+              R"(ok:{"total_events":0,"last_audit":"","threat_level":"LOW","logs":[]})");
 }
 
 TEST_F(Dispatch, TaskCommandsAnswerFromAWorker) {
@@ -52,8 +53,8 @@ TEST_F(Dispatch, TaskCommandsAnswerFromAWorker) {
     // An argument failure of a task command is answered from its task, too.
     const Answer failed = test::call("save_config", Json{{"config", "x"}}, app);
     EXPECT_NE(failed.thread, std::this_thread::get_id());
-    EXPECT_EQ(failed.text(),
-              "err:invalid args `config` for command `save_config`: invalid type: string \"x\", expected struct UlvoConfig");
+    EXPECT_EQ(failed.text(), "err:invalid args `config` for command `save_config`: invalid type: "
+                             "string \"x\", expected struct UlvoConfig");
 }
 
 TEST_F(Dispatch, CommandsWithoutKeysIgnoreTheArgumentObject) {
@@ -66,14 +67,18 @@ TEST_F(Dispatch, CommandsWithoutKeysIgnoreTheArgumentObject) {
 
 TEST_F(Dispatch, FirstFailingKeyDecidesAndTheHandlerDoesNotRun) {
     EXPECT_EQ(test::call("delete_chat_record", Json::object(), app).text(),
-              "err:invalid args `id` for command `delete_chat_record`: command delete_chat_record missing required key id");
+              "err:invalid args `id` for command `delete_chat_record`: command delete_chat_record "
+              "missing required key id");
     EXPECT_EQ(test::call("add_connector", Json{{"name", "n"}, {"service_type", "s"}}, app).text(),
-              "err:invalid args `serviceType` for command `add_connector`: command add_connector missing required key serviceType");
+              "err:invalid args `serviceType` for command `add_connector`: command add_connector "
+              "missing required key serviceType");
     EXPECT_FALSE(std::filesystem::exists(dir / ".ulvo" / "ecosystem" / "connectors.json"));
     EXPECT_EQ(test::call("add_project", Json{{"name", 1}}, app).text(),
-              "err:invalid args `name` for command `add_project`: invalid type: integer `1`, expected a string");
+              "err:invalid args `name` for command `add_project`: invalid type: integer `1`, "
+              "expected a string");
     EXPECT_EQ(test::call("save_chat", Json{{"item", 5}}, app).text(),
-              "err:invalid args `item` for command `save_chat`: invalid type: integer `5`, expected struct ChatHistoryItem");
+              "err:invalid args `item` for command `save_chat`: invalid type: integer `5`, "
+              "expected struct ChatHistoryItem");
     EXPECT_FALSE(std::filesystem::exists(dir / "config" / "ulvo_history.json"));
 }
 
@@ -100,7 +105,8 @@ TEST_F(Dispatch, ArgumentsNestedTooDeepNeverReachAHandler) {
     // Built level by level and only ever moved: a copy would itself recurse that deep.
     const auto wrapped = [](int levels) {
         Json value = Json::object();
-        for (int i = 0; i < levels; ++i) value = Json::array({std::move(value)});
+        for (int i = 0; i < levels; ++i)
+            value = Json::array({std::move(value)});
         return value;
     };
     const auto args = [](const char* key, Json value, Json base) {
@@ -111,12 +117,13 @@ TEST_F(Dispatch, ArgumentsNestedTooDeepNeverReachAHandler) {
     // An inline command and a task command: both refused before anything runs.
     EXPECT_EQ(test::call("save_chat", args("item", wrapped(100000), Json::object()), app).text(),
               refusal);
-    EXPECT_EQ(test::call("install_app", args("config", wrapped(100000), {{"appId", "app_n8n"}}), app)
-                  .text(),
-              refusal);
-    EXPECT_EQ(test::call("install_app", args("config", wrapped(126), {{"appId", "app_n8n"}}), app)
-                  .text(),
-              refusal);
+    EXPECT_EQ(
+        test::call("install_app", args("config", wrapped(100000), {{"appId", "app_n8n"}}), app)
+            .text(),
+        refusal);
+    EXPECT_EQ(
+        test::call("install_app", args("config", wrapped(126), {{"appId", "app_n8n"}}), app).text(),
+        refusal);
     EXPECT_FALSE(std::filesystem::exists(dir / ".ulvo" / "ecosystem" / "installed_apps.json"));
 
     // The arguments object, 125 arrays and the innermost object: 127 levels.
@@ -146,7 +153,8 @@ TEST(TaskPool, RunsABurstBeyondItsBoundWithNoMoreWorkersThanTheBound) {
         }
         {
             std::unique_lock lock(mutex);
-            EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return running == 4; }));
+            EXPECT_TRUE(
+                changed.wait_for(lock, std::chrono::seconds(30), [&] { return running == 4; }));
         }
         EXPECT_EQ(pool.worker_count(), 4u);
         {
@@ -190,17 +198,23 @@ TEST(TaskPool, AWorkerThatCannotBeStartedIsAnErrorAndTheJobDoesNotRun) {
 TEST(Reply, AnswersOnceAndAnswersItselfWhenDropped) {
     std::vector<std::string> answers;
     {
-        Reply reply([&](Result<bridge::Answer> outcome) { answers.push_back(outcome ? outcome->compact_text() : outcome.error()); });
+        Reply reply([&](Result<bridge::Answer> outcome) {
+            answers.push_back(outcome ? outcome->compact_text() : outcome.error());
+        });
         reply.resolve(1);
         reply.reject("second answer is ignored");
     }
-    { Reply dropped([&](Result<bridge::Answer> outcome) { answers.push_back(outcome ? outcome->compact_text() : outcome.error()); }); }
+    {
+        Reply dropped([&](Result<bridge::Answer> outcome) {
+            answers.push_back(outcome ? outcome->compact_text() : outcome.error());
+        });
+    }
     EXPECT_EQ(answers, (std::vector<std::string>{"1", "the command ended without an answer"}));
 }
 
 // Dialogs that stay open until the test lets them go.
 class BlockingDialogs final : public Dialogs {
-public:
+  public:
     Result<std::optional<std::string>> choose_path(const FileDialogRequest&) override {
         std::unique_lock lock(m_mutex);
         ++m_open;
@@ -218,7 +232,7 @@ public:
         m_changed.notify_all();
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_open = 0;
@@ -226,14 +240,14 @@ private:
 };
 
 class BlockingApp final : public AppHandle {
-public:
+  public:
     explicit BlockingApp(std::filesystem::path dir) : m_dir(std::move(dir)) {}
     std::optional<std::filesystem::path> config_dir() const override { return m_dir; }
     Dialogs& dialogs() override { return blocking; }
     Credentials& credentials() override { return m_credentials; }
     BlockingDialogs blocking;
 
-private:
+  private:
     std::filesystem::path m_dir;
     test::MemoryCredentials m_credentials;
 };
@@ -242,31 +256,37 @@ TEST_F(Dispatch, BlockedTasksDoNotStarveOtherCommands) {
     auto blocking = std::make_shared<BlockingApp>(dir / "config");
     std::vector<std::unique_ptr<PendingCall>> dialogs;
     for (int i = 0; i < 32; ++i)
-        dialogs.push_back(std::make_unique<PendingCall>("open_file_dialog", Json::object(), blocking));
+        dialogs.push_back(
+            std::make_unique<PendingCall>("open_file_dialog", Json::object(), blocking));
     ASSERT_TRUE(blocking->blocking.wait_until_open(32));
 
     // All 32 are still waiting for the user, and settings still load.
     const Answer loaded = test::call("load_config", Json::object(), blocking);
     EXPECT_TRUE(loaded.outcome) << loaded.text();
-    for (auto& pending : dialogs) EXPECT_FALSE(pending->answered_within(std::chrono::milliseconds(0)));
+    for (auto& pending : dialogs)
+        EXPECT_FALSE(pending->answered_within(std::chrono::milliseconds(0)));
 
     blocking->blocking.release();
-    for (auto& pending : dialogs) EXPECT_EQ(pending->get().text(), R"(ok:"/chosen")");
+    for (auto& pending : dialogs)
+        EXPECT_EQ(pending->get().text(), R"(ok:"/chosen")");
 }
 
 TEST_F(Dispatch, ManyConcurrentCallsAreEachAnsweredExactlyOnce) {
     std::atomic<int> answers{0};
     std::vector<std::promise<Answer>> promises(300);
-    const char* names[] = {"load_config", "get_skills", "get_security_info", "nope", "get_available_apps"};
+    const char* names[] = {"load_config", "get_skills", "get_security_info", "nope",
+                           "get_available_apps"};
     for (std::size_t i = 0; i < promises.size(); ++i) {
-        dispatch_command(CommandCall{names[i % 5], Json::object(), app, std::make_shared<test::RecordingWindow>(),
-                                     Reply([&answers, &promises, i](Result<bridge::Answer> outcome) {
-                                         ++answers;
-                                         promises[i].set_value(Answer{test::value_of(outcome), {}});
-                                     })});
+        dispatch_command(CommandCall{
+            names[i % 5], Json::object(), app, std::make_shared<test::RecordingWindow>(),
+            Reply([&answers, &promises, i](Result<bridge::Answer> outcome) {
+                ++answers;
+                promises[i].set_value(Answer{test::value_of(outcome), {}});
+            })});
     }
     for (auto& promise : promises)
-        ASSERT_EQ(promise.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        ASSERT_EQ(promise.get_future().wait_for(std::chrono::seconds(30)),
+                  std::future_status::ready);
     EXPECT_EQ(answers.load(), 300);
 }
 

@@ -95,7 +95,9 @@ TEST(CommandTable, EveryRowHasItsNameModeAndKeysInOrder) {
         ASSERT_NE(row, nullptr) << expected.name;
         EXPECT_EQ(row->name, expected.name);
         EXPECT_EQ(row->mode, expected.mode) << expected.name;
-        EXPECT_EQ(std::vector<std::string_view>(row->keys.begin(), row->keys.begin() + row->key_count), expected.keys)
+        EXPECT_EQ(
+            std::vector<std::string_view>(row->keys.begin(), row->keys.begin() + row->key_count),
+            expected.keys)
             << expected.name;
     }
 }
@@ -107,8 +109,9 @@ TEST(CommandTable, NamesAreUniqueAndOnlyTheFiveRunInline) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         if (row.mode == RunMode::inline_call) inline_names.insert(row.name);
     }
-    EXPECT_EQ(inline_names, (std::set<std::string_view>{"save_chat", "get_chat_history", "delete_chat_record",
-                                                         "get_project_files", "get_security_info"}));
+    EXPECT_EQ(inline_names,
+              (std::set<std::string_view>{"save_chat", "get_chat_history", "delete_chat_record",
+                                          "get_project_files", "get_security_info"}));
     EXPECT_EQ(names.size(), k_expected.size());
     EXPECT_EQ(names.size(), 72u) << "the whole command set";
 }

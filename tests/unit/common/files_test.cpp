@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,7 +27,8 @@ mode_t mode_of(const fs::path& p) {
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename());
     return names;
 }
 
@@ -44,7 +45,12 @@ TEST(AtomicWrite, ModesOfNewReplacedAndPrivateFiles) {
     test::TempDir dir;
     const auto plain = dir / "plain.json";
     ASSERT_TRUE(write_file_atomic(plain, "x"));
-    EXPECT_EQ(mode_of(plain), 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    EXPECT_EQ(
+        mode_of(plain), 0666 & ~[] {
+            mode_t m = ::umask(0);
+            ::umask(m);
+            return m;
+        }());
     ::chmod(plain.c_str(), 0640);
     ASSERT_TRUE(write_file_atomic(plain, "y"));
     EXPECT_EQ(mode_of(plain), 0640u) << "a replaced file keeps its mode";
@@ -83,11 +89,13 @@ TEST(AtomicWrite, ConcurrentWritersLeaveOneWholeContent) {
     test::TempDir dir;
     const auto file = dir / "config.json";
     std::vector<std::string> contents;
-    for (int i = 0; i < 8; ++i) contents.push_back(std::string(200000, static_cast<char>('a' + i)));
+    for (int i = 0; i < 8; ++i)
+        contents.push_back(std::string(200000, static_cast<char>('a' + i)));
     std::vector<std::thread> writers;
     for (const auto& content : contents)
         writers.emplace_back([&, content] { ASSERT_TRUE(write_file_atomic(file, content)); });
-    for (auto& t : writers) t.join();
+    for (auto& t : writers)
+        t.join();
     const auto result = read_text_file(file);
     ASSERT_TRUE(result);
     EXPECT_NE(std::find(contents.begin(), contents.end(), *result), contents.end());

@@ -10,9 +10,11 @@ namespace {
 
 std::string nested(std::size_t levels, std::string_view inner = "1") {
     std::string text;
-    for (std::size_t i = 0; i < levels; ++i) text += i % 2 == 0 ? "[" : "{\"k\":";
+    for (std::size_t i = 0; i < levels; ++i)
+        text += i % 2 == 0 ? "[" : "{\"k\":";
     text += inner;
-    for (std::size_t i = levels; i-- > 0;) text += i % 2 == 0 ? "]" : "}";
+    for (std::size_t i = levels; i-- > 0;)
+        text += i % 2 == 0 ? "]" : "}";
     return text;
 }
 
@@ -33,8 +35,8 @@ TEST(JsonNesting, TextAtTheBoundPassesAndOneMoreLevelIsRefused) {
         {"envelope around arguments at the bound", nested(128), 1, true},
         {"envelope around arguments one level more", nested(129), 1, false},
         {"brackets inside strings do not count", "[\"" + std::string(500, '[') + "\"]", 0, true},
-        {"an escaped quote does not end the string",
-         "[\"\\\"" + std::string(500, '{') + "\"]", 0, true},
+        {"an escaped quote does not end the string", "[\"\\\"" + std::string(500, '{') + "\"]", 0,
+         true},
         {"an escaped backslash does end it", "[\"\\\\\"," + nested(127) + "]", 0, false},
         {"siblings do not add up", "[" + nested(126) + "," + nested(126) + "]", 0, true},
         {"stray closing brackets do not hide depth", "]]]]" + nested(128), 0, false},
@@ -55,7 +57,8 @@ TEST(JsonNesting, ValuesAreCheckedWithoutRecursion) {
 
     // Built level by level: deep enough that any recursive walk would overflow the stack.
     Json deep = Json::array();
-    for (int i = 0; i < 200000; ++i) deep = Json::array({std::move(deep)});
+    for (int i = 0; i < 200000; ++i)
+        deep = Json::array({std::move(deep)});
     EXPECT_EQ(check_value_nesting(deep).error(), k_refusal);
 }
 

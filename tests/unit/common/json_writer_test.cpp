@@ -19,7 +19,7 @@ TEST(JsonString, SameBytesAsTheLibraryWrites) {
         "slash / stays, é and 😀 stay",
         "long run without anything to escape, long enough for several sixteen-byte blocks: "
         "0123456789abcdef0123456789abcdef\"",
-        "\xff broken \xc3 utf-8 \xe2\x82",   // invalid: replaced as the library replaces it
+        "\xff broken \xc3 utf-8 \xe2\x82", // invalid: replaced as the library replaces it
         "\xed\xa0\x80 surrogate half",
         "ends with an open sequence \xf0\x9f\x98",
     };
@@ -42,7 +42,8 @@ TEST(JsonString, EveryByteAloneAndBetweenText) {
 }
 
 TEST(CompactText, AppendedEqualsDumped) {
-    const Json value = Json::parse(R"({"a":[1,-2,3.5,1e-7,null,true,"한\n"],"b":{"c":18446744073709551615}})");
+    const Json value =
+        Json::parse(R"({"a":[1,-2,3.5,1e-7,null,true,"한\n"],"b":{"c":18446744073709551615}})");
     std::string out = "prefix:";
     append_compact_text(out, value);
     EXPECT_EQ(out, "prefix:" + value.dump());
@@ -71,7 +72,8 @@ TEST(FloatForm, ShortestDigitsWithAFractionOrAnExponent) {
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(format_float(value), text) << value;
-        EXPECT_EQ(std::strtod(format_float(value).c_str(), nullptr), value) << "reads back: " << text;
+        EXPECT_EQ(std::strtod(format_float(value).c_str(), nullptr), value)
+            << "reads back: " << text;
     }
 }
 

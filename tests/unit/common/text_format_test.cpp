@@ -7,8 +7,8 @@ namespace ulvo {
 namespace {
 
 TEST(Fill, PlacesArgumentsInOrder) {
-    EXPECT_EQ(fill("invalid args `{}` for command `{}`: {}", "maxTokens", std::string("llm_generate"),
-                   std::string_view("detail")),
+    EXPECT_EQ(fill("invalid args `{}` for command `{}`: {}", "maxTokens",
+                   std::string("llm_generate"), std::string_view("detail")),
               "invalid args `maxTokens` for command `llm_generate`: detail");
     EXPECT_EQ(fill("invalid length {}, expected {}", std::size_t{24}, "fewer elements in array"),
               "invalid length 24, expected fewer elements in array");

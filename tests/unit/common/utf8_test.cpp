@@ -7,7 +7,7 @@
 namespace ulvo {
 namespace {
 
-const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+const std::string R = "\xEF\xBF\xBD"; // U+FFFD
 
 struct LossyCase {
     const char* name;
@@ -25,48 +25,74 @@ TEST_P(DecodeLossy, ReplacesEachMaximalInvalidSubpart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeLossy,
-    testing::Values(
-        LossyCase{"ascii", "plain text", "plain text"},
-        LossyCase{"korean", "안녕하세요", "안녕하세요"},
-        LossyCase{"four_byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-        LossyCase{"empty", "", ""},
-        LossyCase{"lone_continuation", "a\x80" "b", "a" + R + "b"},
-        LossyCase{"invalid_lead", "\xFF\xFE", R + R},
-        LossyCase{"truncated_three_byte_at_end", "ok\xE2\x82", "ok" + R},
-        LossyCase{"truncated_then_ascii", "\xE2\x82" "a", R + "a"},
-        LossyCase{"overlong_two_byte", "\xC0\xAF", R + R},
-        LossyCase{"overlong_three_byte", "\xE0\x80\xAF", R + R + R},
-        LossyCase{"surrogate", "\xED\xA0\x80", R + R + R},
-        LossyCase{"above_max", "\xF4\x90\x80\x80", R + R + R + R},
-        LossyCase{"truncated_four_byte", "\xF0\x9F\x98", R},
-        LossyCase{"long_ascii_run_then_bad", std::string(20, 'x') + "\xC3", std::string(20, 'x') + R}),
+    testing::Values(LossyCase{"ascii", "plain text", "plain text"},
+                    LossyCase{"korean", "안녕하세요", "안녕하세요"},
+                    LossyCase{"four_byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                    LossyCase{"empty", "", ""},
+                    LossyCase{"lone_continuation",
+                              "a\x80"
+                              "b",
+                              "a" + R + "b"},
+                    LossyCase{"invalid_lead", "\xFF\xFE", R + R},
+                    LossyCase{"truncated_three_byte_at_end", "ok\xE2\x82", "ok" + R},
+                    LossyCase{"truncated_then_ascii",
+                              "\xE2\x82"
+                              "a",
+                              R + "a"},
+                    LossyCase{"overlong_two_byte", "\xC0\xAF", R + R},
+                    LossyCase{"overlong_three_byte", "\xE0\x80\xAF", R + R + R},
+                    LossyCase{"surrogate", "\xED\xA0\x80", R + R + R},
+                    LossyCase{"above_max", "\xF4\x90\x80\x80", R + R + R + R},
+                    LossyCase{"truncated_four_byte", "\xF0\x9F\x98", R},
+                    LossyCase{"long_ascii_run_then_bad", std::string(20, 'x') + "\xC3",
+                              std::string(20, 'x') + R}),
     test::CaseName{});
 
 // The check works on blocks of many bytes: a sequence must be judged the same wherever it falls,
 // across block boundaries, at the very end, and among ASCII or among other multi-byte text.
 TEST(ValidUtf8, SameVerdictAtEveryPlace) {
     const std::pair<std::string, bool> sequences[] = {
-        {"\xC2\x80", true},          {"\xDF\xBF", true},          {"\xE0\xA0\x80", true},
-        {"\xED\x9F\xBF", true},      {"\xEE\x80\x80", true},      {"\xEF\xBF\xBF", true},
-        {"\xF0\x90\x80\x80", true},  {"\xF4\x8F\xBF\xBF", true},  {"가", true},
-        {"\x80", false},              {"\xBF", false},              {"\xC0\x80", false},
-        {"\xC1\xBF", false},          {"\xC2", false},              {"\xC2\xC2\x80", false},
-        {"\xE0\x9F\xBF", false},      {"\xED\xA0\x80", false},      {"\xE1\x80", false},
-        {"\xE1\x80\x80\x80", false},  {"\xF0\x8F\xBF\xBF", false},  {"\xF4\x90\x80\x80", false},
-        {"\xF5\x80\x80\x80", false},  {"\xF8\x88\x80\x80\x80", false}, {"\xFF", false},
-        {"\xF0\x90\x80", false},      {"\xF0\x90\x80\x41", false},  {"\xE2\x82\x41", false},
+        {"\xC2\x80", true},
+        {"\xDF\xBF", true},
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},
+        {"\xEE\x80\x80", true},
+        {"\xEF\xBF\xBF", true},
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"가", true},
+        {"\x80", false},
+        {"\xBF", false},
+        {"\xC0\x80", false},
+        {"\xC1\xBF", false},
+        {"\xC2", false},
+        {"\xC2\xC2\x80", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xED\xA0\x80", false},
+        {"\xE1\x80", false},
+        {"\xE1\x80\x80\x80", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\xF8\x88\x80\x80\x80", false},
+        {"\xFF", false},
+        {"\xF0\x90\x80", false},
+        {"\xF0\x90\x80\x41", false},
+        {"\xE2\x82\x41", false},
     };
     for (const std::string& filler : {std::string("x"), std::string("가")}) {
         for (const auto& [sequence, valid] : sequences) {
             for (std::size_t before = 0; before < 70; ++before) {
                 for (std::size_t after : {0, 1, 2, 3, 31, 40}) {
                     std::string text;
-                    while (text.size() < before) text += filler;
+                    while (text.size() < before)
+                        text += filler;
                     text += sequence;
-                    for (std::size_t k = 0; k < after; ++k) text += filler;
+                    for (std::size_t k = 0; k < after; ++k)
+                        text += filler;
                     ASSERT_EQ(is_valid_utf8(text), valid)
-                        << "sequence of " << sequence.size() << " bytes after " << before << " bytes of "
-                        << filler << ", then " << after << " more";
+                        << "sequence of " << sequence.size() << " bytes after " << before
+                        << " bytes of " << filler << ", then " << after << " more";
                 }
             }
         }
@@ -89,13 +115,15 @@ TEST_P(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Trim,
     testing::Values(TrimCase{"ascii", " \t\r\n a b \n", "a b"},
-                    TrimCase{"ideographic_space", "\xE3\x80\x80" "답변\xE3\x80\x80", "답변"},
+                    TrimCase{"ideographic_space",
+                             "\xE3\x80\x80"
+                             "답변\xE3\x80\x80",
+                             "답변"},
                     TrimCase{"nbsp_and_paragraph_separator", "\xC2\xA0x\xE2\x80\xA9", "x"},
                     TrimCase{"next_line_and_vertical_tab", "\xC2\x85\x0Bx\x0C", "x"},
                     TrimCase{"zero_width_space_is_not_white", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},
                     TrimCase{"inner_space_kept", "a  b", "a  b"},
-                    TrimCase{"only_space", " \xE2\x80\x83 ", ""},
-                    TrimCase{"empty", "", ""},
+                    TrimCase{"only_space", " \xE2\x80\x83 ", ""}, TrimCase{"empty", "", ""},
                     TrimCase{"replacement_char_kept", R + " ", R}),
     test::CaseName{});
 

@@ -37,11 +37,12 @@ TEST(InstallDay, FromTheClockSeconds) {
     const std::pair<long long, int> cases[] = {
         {1'735'689'600, 9}, {1'700'000'000, 21}, {0, 1}, {27, 28}, {28, 1}, {-1, 1},
         {-1'735'689'600, 1}};
-    for (const auto& [seconds, day] : cases) EXPECT_EQ(install_day(seconds), day) << seconds;
+    for (const auto& [seconds, day] : cases)
+        EXPECT_EQ(install_day(seconds), day) << seconds;
 }
 
 class InstalledApps : public testing::Test {
-protected:
+  protected:
     test::TempDir home;
     test::ScopedEnv home_env{"HOME", home.path().string()};
     fs::path ecosystem = home / ".ulvo" / "ecosystem";
@@ -121,7 +122,8 @@ TEST_F(InstalledApps, ConfigIsIgnored) {
         ASSERT_TRUE(app) << config.dump();
         installed.push_back(*app);
     }
-    for (auto& app : installed) app.installed_at.clear(); // the day may move on between calls
+    for (auto& app : installed)
+        app.installed_at.clear(); // the day may move on between calls
     EXPECT_EQ(to_json(installed[0]), to_json(installed[1]));
     EXPECT_EQ(to_json(installed[0]), to_json(installed[2]));
 }
@@ -225,7 +227,8 @@ TEST_F(InstalledApps, ConcurrentInstallsAllReachTheStore) {
     std::vector<std::thread> threads;
     for (const auto& app : get_available_apps())
         threads.emplace_back([id = app.id] { EXPECT_TRUE(install_app(id, nullptr)); });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(stored_ids().size(), get_available_apps().size());
 }
 

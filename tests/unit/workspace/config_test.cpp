@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 bool operator_eq(const UlvoConfig& a, const UlvoConfig& b) { return to_json(a) == to_json(b); }
 
 class SettingsFile : public testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     fs::path config_dir = dir / "config" / "com.ulvo.vexil";
     test::FakeApp app{config_dir};
@@ -27,7 +27,9 @@ protected:
         fs::create_directories(config_dir);
         ASSERT_TRUE(write_file_atomic(config_dir / "ulvo_config.json", text));
     }
-    std::string file_text() { return read_text_file(config_dir / "ulvo_config.json").value_or("<missing>"); }
+    std::string file_text() {
+        return read_text_file(config_dir / "ulvo_config.json").value_or("<missing>");
+    }
 };
 
 TEST_F(SettingsFile, NoFileGivesDefaultsAndCreatesNothingUntilSaved) {
@@ -72,17 +74,23 @@ TEST_F(SettingsFile, MissingKeysTakeZeroValuesOthersAsStored) {
 }
 
 TEST_F(SettingsFile, UnusableFilesFallBackToDefaults) {
-    const char* texts[] = {
-        R"({"theme":null})",          R"({"temperature":"0.5"})", R"({"theme":"a","theme":"b"})",
-        R"({"theme":"light"} x)",     "",                         "not json",
-        R"({"language":"ko",})",      R"("ko")",                  R"([1])",
-        R"({"useLocalModel":1})"};
+    const char* texts[] = {R"({"theme":null})",
+                           R"({"temperature":"0.5"})",
+                           R"({"theme":"a","theme":"b"})",
+                           R"({"theme":"light"} x)",
+                           "",
+                           "not json",
+                           R"({"language":"ko",})",
+                           R"("ko")",
+                           R"([1])",
+                           R"({"useLocalModel":1})"};
     for (const char* text : texts) {
         write(text);
         EXPECT_TRUE(operator_eq(load_config(app), UlvoConfig::defaults())) << text;
     }
     write("{\"theme\":\"light\xFF\"}");
-    EXPECT_TRUE(operator_eq(load_config(app), UlvoConfig::defaults())) << "bytes that are not UTF-8";
+    EXPECT_TRUE(operator_eq(load_config(app), UlvoConfig::defaults()))
+        << "bytes that are not UTF-8";
 }
 
 TEST_F(SettingsFile, KeysMatchExactlyAndUnknownOnesAreSkipped) {
@@ -95,7 +103,8 @@ TEST_F(SettingsFile, KeysMatchExactlyAndUnknownOnesAreSkipped) {
 TEST_F(SettingsFile, ShortArrayFillsTheTrailingFields) {
     const Json object = to_json(UlvoConfig::defaults());
     Json values = Json::array();
-    for (const auto& [key, value] : object.items()) values.push_back(value);
+    for (const auto& [key, value] : object.items())
+        values.push_back(value);
     values.erase(values.begin() + 20, values.end());
     write(values.dump());
     UlvoConfig expected = UlvoConfig::defaults();
@@ -107,13 +116,15 @@ TEST_F(SettingsFile, ShortArrayFillsTheTrailingFields) {
 
 TEST(SettingsValue, ArgumentReaderMessages) {
     Json long_array = Json::array();
-    for (int i = 0; i < 24; ++i) long_array.push_back(i < 4 ? Json("") : Json(nullptr));
+    for (int i = 0; i < 24; ++i)
+        long_array.push_back(i < 4 ? Json("") : Json(nullptr));
     const std::pair<Json, std::string> cases[] = {
         {Json("x"), "invalid type: string \"x\", expected struct UlvoConfig"},
         {Json(nullptr), "invalid type: null, expected struct UlvoConfig"},
         {Json(3), "invalid type: integer `3`, expected struct UlvoConfig"},
         {Json::parse(R"({"theme":null})"), "invalid type: null, expected a string"},
-        {Json::parse(R"({"enableMemory":"true"})"), "invalid type: string \"true\", expected a boolean"},
+        {Json::parse(R"({"enableMemory":"true"})"),
+         "invalid type: string \"true\", expected a boolean"},
         {Json::parse(R"({"temperature":"1"})"), "invalid type: string \"1\", expected f64"},
     };
     for (const auto& [value, message] : cases) {
@@ -123,9 +134,11 @@ TEST(SettingsValue, ArgumentReaderMessages) {
     }
     const Json object = to_json(UlvoConfig::defaults());
     Json full = Json::array();
-    for (const auto& [key, value] : object.items()) full.push_back(value);
+    for (const auto& [key, value] : object.items())
+        full.push_back(value);
     full.push_back("extra");
-    EXPECT_EQ(read_value<UlvoConfig>(full).error(), "invalid length 24, expected fewer elements in array");
+    EXPECT_EQ(read_value<UlvoConfig>(full).error(),
+              "invalid length 24, expected fewer elements in array");
     EXPECT_EQ(read_value<UlvoConfig>(Json::array())->temperature, 0.0);
 }
 
@@ -142,13 +155,31 @@ TEST_F(SettingsFile, SavedFileLayoutModeAndWholeNumberTemperature) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24);
     std::vector<std::string> keys;
     const Json parsed = Json::parse(text);
-    for (const auto& [key, value] : parsed.items()) keys.push_back(key);
-    const std::vector<std::string> expected_keys{
-        "apiKey", "openaiKey", "anthropicKey", "moonshotKey", "modelType", "useLocalModel",
-        "ollamaEndpoint", "securityLevel", "userName", "userEmail", "phoneNumber", "avatarUrl",
-        "enableTokenOptimization", "enableMemory", "enableNotifications", "theme", "language",
-        "encryptionEnabled", "enableOmniControl", "temperature", "autoApplyPatches",
-        "piiScrubbingLevel", "terminalShell"};
+    for (const auto& [key, value] : parsed.items())
+        keys.push_back(key);
+    const std::vector<std::string> expected_keys{"apiKey",
+                                                 "openaiKey",
+                                                 "anthropicKey",
+                                                 "moonshotKey",
+                                                 "modelType",
+                                                 "useLocalModel",
+                                                 "ollamaEndpoint",
+                                                 "securityLevel",
+                                                 "userName",
+                                                 "userEmail",
+                                                 "phoneNumber",
+                                                 "avatarUrl",
+                                                 "enableTokenOptimization",
+                                                 "enableMemory",
+                                                 "enableNotifications",
+                                                 "theme",
+                                                 "language",
+                                                 "encryptionEnabled",
+                                                 "enableOmniControl",
+                                                 "temperature",
+                                                 "autoApplyPatches",
+                                                 "piiScrubbingLevel",
+                                                 "terminalShell"};
     EXPECT_EQ(keys, expected_keys);
     struct stat st {};
     ::stat((config_dir / "ulvo_config.json").c_str(), &st);
@@ -174,7 +205,7 @@ TEST_F(SettingsFile, SaveFailureIsTheFileSystemsText) {
 TEST_F(SettingsFile, AFileThatDoesNotLoadIsKeptBesideBeforeASave) {
     const std::string cases[] = {
         R"({"apiKey":"sk-user-key","theme":nul})", // one wrong byte
-        "{\"apiKey\":\"sk-user-key\xFF\"}",         // not UTF-8
+        "{\"apiKey\":\"sk-user-key\xFF\"}",        // not UTF-8
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken);
@@ -193,7 +224,8 @@ TEST_F(SettingsFile, AFileThatDoesNotLoadIsKeptBesideBeforeASave) {
     // A readable file is simply replaced, with nothing kept.
     ASSERT_TRUE(save_config(app, UlvoConfig{}));
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config_dir)) ++entries;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config_dir))
+        ++entries;
     EXPECT_EQ(entries, 3u) << "the settings, their lock file and the one kept file";
 }
 

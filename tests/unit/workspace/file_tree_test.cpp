@@ -17,18 +17,21 @@ void touch(const fs::path& path) { std::ofstream(path).put('x'); }
 
 std::vector<std::string> names_of(const std::vector<FileNode>& nodes) {
     std::vector<std::string> names;
-    for (const auto& node : nodes) names.push_back(node.name);
+    for (const auto& node : nodes)
+        names.push_back(node.name);
     return names;
 }
 
 class ProjectFiles : public testing::Test {
-protected:
+  protected:
     test::TempDir root;
 };
 
 TEST_F(ProjectFiles, DirectoriesFirstThenByteOrder) {
-    for (const char* file : {"b.txt", "A", "a"}) touch(root / file);
-    for (const char* dir : {"lib", "Zed"}) fs::create_directory(root / dir);
+    for (const char* file : {"b.txt", "A", "a"})
+        touch(root / file);
+    for (const char* dir : {"lib", "Zed"})
+        fs::create_directory(root / dir);
 
     const auto nodes = get_project_files(root.path().string());
     ASSERT_TRUE(nodes) << nodes.error();
@@ -44,7 +47,8 @@ TEST_F(ProjectFiles, HiddenAndToolDirectoriesAreLeftOut) {
     for (const char* dir : {".git", "venv", "target", "Library", "node_modules", "Target",
                             "library", "node_modules_old"})
         fs::create_directory(root / dir);
-    for (const char* file : {".DS_Store", ".env", "venv.txt"}) touch(root / file);
+    for (const char* file : {".DS_Store", ".env", "venv.txt"})
+        touch(root / file);
 
     const auto nodes = get_project_files(root.path().string());
     ASSERT_TRUE(nodes) << nodes.error();

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ChatHistory : public testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     fs::path config_dir = dir / "config" / "com.ulvo.vexil";
     fs::path file = config_dir / "ulvo_history.json";
@@ -29,7 +29,8 @@ protected:
     std::vector<std::string> ids() {
         std::vector<std::string> out;
         const auto history = get_chat_history(app);
-        for (const auto& item : history.value()) out.push_back(item.id);
+        for (const auto& item : history.value())
+            out.push_back(item.id);
         return out;
     }
 };
@@ -58,7 +59,8 @@ TEST_F(ChatHistory, TheFileIsPrivateToTheUser) {
 }
 
 TEST_F(ChatHistory, NewEntriesGoFirst) {
-    for (const char* id : {"A", "B", "C"}) ASSERT_TRUE(save_chat(app, {id, "t", "d", {}, {}}));
+    for (const char* id : {"A", "B", "C"})
+        ASSERT_TRUE(save_chat(app, {id, "t", "d", {}, {}}));
     EXPECT_EQ(ids(), (std::vector<std::string>{"C", "B", "A"}));
 }
 

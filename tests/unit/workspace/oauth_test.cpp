@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class OAuthFile : public testing::Test {
-protected:
+  protected:
     test::TempDir home;
     test::ScopedEnv home_env{"HOME", home.path().string()};
     fs::path file = home / ".ulvo" / "ecosystem" / "oauth_credentials.json";
@@ -84,13 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"id":"oauth_alpha","service":"alpha","status":"connected","created_at":null,"scopes":null}])"},
         Case{"byte_order_mark", "\xEF\xBB\xBF{\"github\":{}}", "[]"},
         Case{"comment", "{\"github\":{}} // note", "[]"},
-        Case{"nested_too_deep",
-             "{\"deep\":" + std::string(127, '[') + std::string(127, ']') + "}", "[]"},
-        Case{"nested_deep_but_allowed",
-             "{\"deep\":" + std::string(126, '[') + std::string(126, ']') + "}",
-             R"([{"id":"oauth_deep","service":"deep","status":"connected","created_at":null,"scopes":null}])"},
+        Case{"nested_too_deep", "{\"deep\":" + std::string(127, '[') + std::string(127, ']') + "}",
+             "[]"},
         Case{
-            "repeated_key_takes_the_last_value", R"({"g":{"scopes":["a"]},"h":1,"g":{"scopes":["b"]}})",
+            "nested_deep_but_allowed",
+            "{\"deep\":" + std::string(126, '[') + std::string(126, ']') + "}",
+            R"([{"id":"oauth_deep","service":"deep","status":"connected","created_at":null,"scopes":null}])"},
+        Case{
+            "repeated_key_takes_the_last_value",
+            R"({"g":{"scopes":["a"]},"h":1,"g":{"scopes":["b"]}})",
             R"([{"id":"oauth_g","service":"g","status":"connected","created_at":null,"scopes":["b"]},
                  {"id":"oauth_h","service":"h","status":"connected","created_at":null,"scopes":null}])"}),
     test::CaseName{});

@@ -1,6 +1,6 @@
 // Reading, listing and writing plain files at the paths the caller gives.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@ void put(const fs::path& path, std::string_view bytes) {
 }
 
 class PlainFiles : public testing::Test {
-protected:
+  protected:
     test::TempDir dir;
 };
 

@@ -12,8 +12,7 @@ namespace {
 
 using Reader = std::function<std::string(std::string_view)>;
 
-template <class Read>
-Reader outcome_of(Read read) {
+template <class Read> Reader outcome_of(Read read) {
     return [read](std::string_view text) -> std::string {
         const auto result = read(text);
         return result ? std::string("ok") : result.error();
@@ -26,7 +25,9 @@ const Reader history = outcome_of(read_list<ChatHistoryItem>);
 const Reader apps = outcome_of(read_list<InstalledApp>);
 
 // Column just after the last occurrence of `token` on a single-line text.
-std::size_t after(std::string_view text, std::string_view token) { return text.rfind(token) + token.size(); }
+std::size_t after(std::string_view text, std::string_view token) {
+    return text.rfind(token) + token.size();
+}
 
 std::string at(std::string message, std::size_t line, std::size_t column) {
     return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
@@ -47,66 +48,89 @@ TEST_P(ReadError, MessageAndPosition) {
 }
 
 const std::string skill = R"({"id":"s","name":"n","capability":"c","status":"a"})";
-const std::string app_head = R"([{"id":"a","name":"b","desc":"c","category":"d","version":"e","installed_at":"f")";
+const std::string app_head =
+    R"([{"id":"a","name":"b","desc":"c","category":"d","version":"e","installed_at":"f")";
 const std::string npu_head = R"({"chip_name":"M","ane_cores":)";
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ReadError,
-    testing::Values(
-        Case{"empty_text", &npu, "", at("EOF while parsing a value", 1, 0)},
-        Case{"empty_object", &npu, "{}", at("missing field `chip_name`", 1, 2)},
-        Case{"empty_array", &npu, "[]", at("invalid length 0, expected struct NPUInfo with 11 elements", 1, 2)},
-        Case{"number_for_record", &npu, "5", at("invalid type: integer `5`, expected struct NPUInfo", 1, 1)},
-        Case{"map_for_list", &skills, "{}", at("invalid type: map, expected a sequence", 1, 0)},
-        Case{"blank_text", &skills, " \n ", at("EOF while parsing a value", 2, 1)}),
+    testing::Values(Case{"empty_text", &npu, "", at("EOF while parsing a value", 1, 0)},
+                    Case{"empty_object", &npu, "{}", at("missing field `chip_name`", 1, 2)},
+                    Case{"empty_array", &npu, "[]",
+                         at("invalid length 0, expected struct NPUInfo with 11 elements", 1, 2)},
+                    Case{"number_for_record", &npu, "5",
+                         at("invalid type: integer `5`, expected struct NPUInfo", 1, 1)},
+                    Case{"map_for_list", &skills, "{}",
+                         at("invalid type: map, expected a sequence", 1, 0)},
+                    Case{"blank_text", &skills, " \n ", at("EOF while parsing a value", 2, 1)}),
     test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ReadError,
-    testing::Values(
-        Case{"float_for_i32", &npu, npu_head + "16.0}", at("invalid type: floating point `16.0`, expected i32", 1, 33)},
-        Case{"exponent_for_i32", &npu, npu_head + "1e2}", at("invalid type: floating point `100.0`, expected i32", 1, 32)},
-        Case{"i32_above_range", &npu, npu_head + "2147483648}", at("invalid value: integer `2147483648`, expected i32", 1, 39)},
-        Case{"i32_below_range", &npu, npu_head + "-2147483649}", at("invalid value: integer `-2147483649`, expected i32", 1, 40)},
-        Case{"i32_beyond_64_bits", &npu, npu_head + "99999999999999999999}",
-             at("invalid type: floating point `1e20`, expected i32", 1, 49)},
-        Case{"tiny_float_for_i32", &npu, npu_head + "1e-7}", at("invalid type: floating point `1e-7`, expected i32", 1, 33)},
-        Case{"minus_zero_is_a_float", &npu, npu_head + "-0}", at("invalid type: floating point `-0.0`, expected i32", 1, 31)},
-        Case{"string_for_bool", &apps, app_head + R"(,"enabled":"true"}])",
-             at("invalid type: string \"true\", expected a boolean", 1, after(app_head + R"(,"enabled":"true")", "\"true\""))},
-        Case{"missing_bool", &apps, app_head + "}]", at("missing field `enabled`", 1, app_head.size() + 1)},
-        Case{"null_for_text", &skills, R"([{"id":null}])", at("invalid type: null, expected a string", 1, 11)},
-        Case{"sequence_for_text", &skills, R"([{"id":[1]}])", at("invalid type: sequence, expected a string", 1, 7)},
-        Case{"map_for_text", &skills, R"([{"id":{}}])", at("invalid type: map, expected a string", 1, 7)},
-        Case{"bool_for_text", &skills, R"([{"id":false}])", at("invalid type: boolean `false`, expected a string", 1, 12)},
-        Case{"float_for_text", &skills, R"([{"id":1.5}])", at("invalid type: floating point `1.5`, expected a string", 1, 10)},
-        Case{"string_for_list", &npu, R"({"available_backends":"mlx"})",
-             at("invalid type: string \"mlx\", expected a sequence", 1, 27)},
-        Case{"number_in_text_list", &npu, R"({"available_backends":["mlx",3]})",
-             at("invalid type: integer `3`, expected a string", 1, 30)},
-        Case{"escaped_found_string", &npu, npu_head + R"("a\"b\\c\n\u0001")" + "}",
-             at(R"(invalid type: string "a\"b\\c\n\u{1}", expected i32)", 1, npu_head.size() + 17)}),
+    testing::Values(Case{"float_for_i32", &npu, npu_head + "16.0}",
+                         at("invalid type: floating point `16.0`, expected i32", 1, 33)},
+                    Case{"exponent_for_i32", &npu, npu_head + "1e2}",
+                         at("invalid type: floating point `100.0`, expected i32", 1, 32)},
+                    Case{"i32_above_range", &npu, npu_head + "2147483648}",
+                         at("invalid value: integer `2147483648`, expected i32", 1, 39)},
+                    Case{"i32_below_range", &npu, npu_head + "-2147483649}",
+                         at("invalid value: integer `-2147483649`, expected i32", 1, 40)},
+                    Case{"i32_beyond_64_bits", &npu, npu_head + "99999999999999999999}",
+                         at("invalid type: floating point `1e20`, expected i32", 1, 49)},
+                    Case{"tiny_float_for_i32", &npu, npu_head + "1e-7}",
+                         at("invalid type: floating point `1e-7`, expected i32", 1, 33)},
+                    Case{"minus_zero_is_a_float", &npu, npu_head + "-0}",
+                         at("invalid type: floating point `-0.0`, expected i32", 1, 31)},
+                    Case{"string_for_bool", &apps, app_head + R"(,"enabled":"true"}])",
+                         at("invalid type: string \"true\", expected a boolean", 1,
+                            after(app_head + R"(,"enabled":"true")", "\"true\""))},
+                    Case{"missing_bool", &apps, app_head + "}]",
+                         at("missing field `enabled`", 1, app_head.size() + 1)},
+                    Case{"null_for_text", &skills, R"([{"id":null}])",
+                         at("invalid type: null, expected a string", 1, 11)},
+                    Case{"sequence_for_text", &skills, R"([{"id":[1]}])",
+                         at("invalid type: sequence, expected a string", 1, 7)},
+                    Case{"map_for_text", &skills, R"([{"id":{}}])",
+                         at("invalid type: map, expected a string", 1, 7)},
+                    Case{"bool_for_text", &skills, R"([{"id":false}])",
+                         at("invalid type: boolean `false`, expected a string", 1, 12)},
+                    Case{"float_for_text", &skills, R"([{"id":1.5}])",
+                         at("invalid type: floating point `1.5`, expected a string", 1, 10)},
+                    Case{"string_for_list", &npu, R"({"available_backends":"mlx"})",
+                         at("invalid type: string \"mlx\", expected a sequence", 1, 27)},
+                    Case{"number_in_text_list", &npu, R"({"available_backends":["mlx",3]})",
+                         at("invalid type: integer `3`, expected a string", 1, 30)},
+                    Case{"escaped_found_string", &npu, npu_head + R"("a\"b\\c\n\u0001")" + "}",
+                         at(R"(invalid type: string "a\"b\\c\n\u{1}", expected i32)", 1,
+                            npu_head.size() + 17)}),
     test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ReadError,
     testing::Values(
-        Case{"record_of_wrong_kind", &skills, "[1]", at("invalid type: integer `1`, expected struct Skill", 1, 2)},
-        Case{"duplicate_key", &skills, R"([{"id":"a","id":"a"}])", at("duplicate field `id`", 1, 15)},
-        Case{"duplicate_key_after_blank", &skills, R"([{"id":"a","id" :"a"}])", at("duplicate field `id`", 1, 16)},
+        Case{"record_of_wrong_kind", &skills, "[1]",
+             at("invalid type: integer `1`, expected struct Skill", 1, 2)},
+        Case{"duplicate_key", &skills, R"([{"id":"a","id":"a"}])",
+             at("duplicate field `id`", 1, 15)},
+        Case{"duplicate_key_after_blank", &skills, R"([{"id":"a","id" :"a"}])",
+             at("duplicate field `id`", 1, 16)},
         Case{"duplicate_optional_null_then_value", &history,
              R"([{"id":"a","title":"t","date":"d","input":null,"input":"x"}])",
              at("duplicate field `input`", 1, 54)},
-        Case{"first_missing_in_declaration_order", &history, R"([{"date":"d"}])", at("missing field `id`", 1, 13)},
+        Case{"first_missing_in_declaration_order", &history, R"([{"date":"d"}])",
+             at("missing field `id`", 1, 13)},
         Case{"array_form_too_short", &history, R"([["a","b","c","d"]])",
              at("invalid length 4, expected struct ChatHistoryItem with 5 elements", 1, 18)},
-        Case{"array_form_too_long", &history, R"([["a","b","c",null,null,"x"]])", at("trailing characters", 1, 25)},
-        Case{"array_form_trailing_comma", &history, R"([["a","b","c",null,null,]])", at("trailing comma", 1, 25)},
+        Case{"array_form_too_long", &history, R"([["a","b","c",null,null,"x"]])",
+             at("trailing characters", 1, 25)},
+        Case{"array_form_trailing_comma", &history, R"([["a","b","c",null,null,]])",
+             at("trailing comma", 1, 25)},
         Case{"array_form_exact", &history, R"([["a","b","c",null,null]])", "ok"},
-        Case{"unknown_keys_repeat_and_nest", &skills,
-             "[{\"x\":1,\"x\":" + std::string(1000, '[') + std::string(1000, ']') +
-                 R"(,"id":"s","name":"n","capability":"c","status":"a","x":{"y":[true,null,-1.5e3]}}])",
-             "ok"},
+        Case{
+            "unknown_keys_repeat_and_nest", &skills,
+            "[{\"x\":1,\"x\":" + std::string(1000, '[') + std::string(1000, ']') +
+                R"(,"id":"s","name":"n","capability":"c","status":"a","x":{"y":[true,null,-1.5e3]}}])",
+            "ok"},
         Case{"second_list_after_first", &skills, "[] []", at("trailing characters", 1, 4)},
         Case{"korean_before_error", &skills, R"([{"id":"가나다","name":5}])",
              at("invalid type: integer `5`, expected a string", 1, 27)},
@@ -119,22 +143,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"eof_in_list", &skills, "[", at("EOF while parsing a list", 1, 1)},
         Case{"eof_in_object", &skills, "[{", at("EOF while parsing an object", 1, 2)},
-        Case{"eof_after_member", &skills, R"([{"id":"a")", at("EOF while parsing an object", 1, 10)},
+        Case{"eof_after_member", &skills, R"([{"id":"a")",
+             at("EOF while parsing an object", 1, 10)},
         Case{"eof_in_string", &skills, R"([{"id)", at("EOF while parsing a string", 1, 5)},
         Case{"eof_before_colon", &skills, R"([{"id")", at("EOF while parsing an object", 1, 6)},
-        Case{"eof_after_comma", &skills, "[" + skill + ",", at("EOF while parsing a value", 1, skill.size() + 2)},
+        Case{"eof_after_comma", &skills, "[" + skill + ",",
+             at("EOF while parsing a value", 1, skill.size() + 2)},
         Case{"missing_colon", &skills, R"([{"id" 1)", at("expected `:`", 1, 8)},
-        Case{"missing_object_comma", &skills, R"([{"id":"a" "name")", at("expected `,` or `}`", 1, 12)},
-        Case{"missing_list_comma", &skills, "[" + skill + " {", at("expected `,` or `]`", 1, skill.size() + 3)},
+        Case{"missing_object_comma", &skills, R"([{"id":"a" "name")",
+             at("expected `,` or `}`", 1, 12)},
+        Case{"missing_list_comma", &skills, "[" + skill + " {",
+             at("expected `,` or `]`", 1, skill.size() + 3)},
         Case{"misspelt_literal", &skills, R"([{"id":tru}])", at("expected ident", 1, 11)},
         Case{"literal_cut_short", &skills, R"([{"id":nu)", at("EOF while parsing a value", 1, 9)},
         Case{"no_value", &skills, R"([{"id":}])", at("expected value", 1, 8)},
         Case{"key_not_a_string", &skills, "[{1:2}]", at("key must be a string", 1, 3)},
         Case{"trailing_comma_in_object", &skills, R"([{"id":"a",}])", at("trailing comma", 1, 12)},
-        Case{"trailing_comma_in_list", &skills, "[" + skill + ",]", at("trailing comma", 1, skill.size() + 3)},
+        Case{"trailing_comma_in_list", &skills, "[" + skill + ",]",
+             at("trailing comma", 1, skill.size() + 3)},
         Case{"invalid_escape", &skills, R"([{"id":"\x"}])", at("invalid escape", 1, 10)},
         Case{"invalid_hex_escape", &skills, R"([{"id":"\u12"}])", at("invalid escape", 1, 13)},
-        Case{"hex_escape_cut_by_end", &skills, R"([{"id":"\u12)", at("EOF while parsing a string", 1, 12)},
+        Case{"hex_escape_cut_by_end", &skills, R"([{"id":"\u12)",
+             at("EOF while parsing a string", 1, 12)},
         Case{"leading_zero", &skills, R"([{"id":01}])", at("invalid number", 1, 9)},
         Case{"minus_without_digit", &skills, R"([{"id":-x}])", at("invalid number", 1, 9)},
         Case{"fraction_without_digit", &skills, R"([{"id":1.}])", at("invalid number", 1, 10)},
@@ -143,15 +173,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"number_out_of_range", &skills, R"([{"id":1e999}])", at("number out of range", 1, 12)},
         Case{"control_character", &skills, "[{\"id\":\"a\tb\"}]",
              at("control character (\\u0000-\\u001F) found while parsing a string", 1, 10)},
-        Case{"lone_trailing_surrogate", &skills, R"([{"id":"\udc00"}])", at("lone leading surrogate in hex escape", 1, 14)},
-        Case{"leading_surrogate_alone", &skills, R"([{"id":"\ud800"}])", at("unexpected end of hex escape", 1, 15)},
+        Case{"lone_trailing_surrogate", &skills, R"([{"id":"\udc00"}])",
+             at("lone leading surrogate in hex escape", 1, 14)},
+        Case{"leading_surrogate_alone", &skills, R"([{"id":"\ud800"}])",
+             at("unexpected end of hex escape", 1, 15)},
         Case{"leading_surrogate_then_other", &skills, R"([{"id":"\ud800\u0041"}])",
              at("lone leading surrogate in hex escape", 1, 20)},
-        Case{"skipped_list_trailing_comma", &skills, R"([{"x":[1,]}])", at("expected value", 1, 10)},
-        Case{"skipped_object_missing_colon", &skills, R"([{"x":{"a" 1}}])", at("expected `:`", 1, 12)},
-        Case{"skipped_object_comma_then_close", &skills, R"([{"x":{"a":1,}}])", at("key must be a string", 1, 14)},
+        Case{"skipped_list_trailing_comma", &skills, R"([{"x":[1,]}])",
+             at("expected value", 1, 10)},
+        Case{"skipped_object_missing_colon", &skills, R"([{"x":{"a" 1}}])",
+             at("expected `:`", 1, 12)},
+        Case{"skipped_object_comma_then_close", &skills, R"([{"x":{"a":1,}}])",
+             at("key must be a string", 1, 14)},
         Case{"skipped_misspelt_literal", &skills, R"([{"x":nul}])", at("expected ident", 1, 10)},
-        Case{"skipped_unclosed_deep_list", &skills, R"([{"x":[[1])", at("EOF while parsing a list", 1, 10)},
+        Case{"skipped_unclosed_deep_list", &skills, R"([{"x":[[1])",
+             at("EOF while parsing a list", 1, 10)},
         Case{"skipped_number_without_digit", &skills, R"([{"x":-})", at("invalid number", 1, 8)},
         Case{"skipped_huge_number_is_fine", &skills,
              R"([{"x":1e99999,"id":"s","name":"n","capability":"c","status":"a"}])", "ok"}),
@@ -180,12 +216,17 @@ TEST(ReadValues, TextsEscapesAndNumbersComeBackExactly) {
 
 TEST(ReadValues, FloatsAreCorrectlyRoundedAndTinyOnesBecomeZero) {
     const std::string head = R"({"chip_name":"M","ane_cores":1,"ane_tops":)";
-    const std::string tail = R"(,"cpu_cores":1,"memory_gb":1,"is_apple_silicon":false,"mlx_available":false,)"
-                             R"("coremltools_available":false,"mps_available":false,"recommended_backend":"",)"
-                             R"("available_backends":[]})";
+    const std::string tail =
+        R"(,"cpu_cores":1,"memory_gb":1,"is_apple_silicon":false,"mlx_available":false,)"
+        R"("coremltools_available":false,"mps_available":false,"recommended_backend":"",)"
+        R"("available_backends":[]})";
     const std::pair<std::string, double> cases[] = {
-        {"0.1", 0.1}, {"-2.5E-3", -0.0025}, {"18446744073709551616", 18446744073709551616.0},
-        {"1e-400", 0.0}, {"1.7976931348623157e308", 1.7976931348623157e308}, {"0.000e99999999999", 0.0}};
+        {"0.1", 0.1},
+        {"-2.5E-3", -0.0025},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"1e-400", 0.0},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"0.000e99999999999", 0.0}};
     for (const auto& [text, value] : cases) {
         const auto info = read_one<NPUInfo>(head + text + tail);
         ASSERT_TRUE(info) << text << ": " << info.error();
@@ -227,9 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"array_long", Json::parse(R"(["a","t","d",null,null,"x"])"),
                   "invalid length 6, expected fewer elements in array"},
         ValueCase{"number", Json(5), "invalid type: integer `5`, expected struct ChatHistoryItem"},
-        ValueCase{"string", Json("x"), "invalid type: string \"x\", expected struct ChatHistoryItem"},
+        ValueCase{"string", Json("x"),
+                  "invalid type: string \"x\", expected struct ChatHistoryItem"},
         ValueCase{"null", Json(nullptr), "invalid type: null, expected struct ChatHistoryItem"},
-        ValueCase{"missing_title", Json::parse(R"({"id":"a","date":"d"})"), "missing field `title`"},
+        ValueCase{"missing_title", Json::parse(R"({"id":"a","date":"d"})"),
+                  "missing field `title`"},
         ValueCase{"missing_several", Json::parse(R"({"date":"d"})"), "missing field `id`"},
         ValueCase{"wrong_kind_in_member_order", Json::parse(R"({"title":1.5,"id":true})"),
                   "invalid type: floating point `1.5`, expected a string"},
@@ -247,7 +290,8 @@ namespace {
 
 TEST(ReadJson, AnyValueWithTheStrictReadersMessages) {
     const std::pair<std::string, std::string> cases[] = {
-        {R"( {"b":[1,-2,3.5,true,null,"é"],"a":{}} )", R"(ok {"b":[1,-2,3.5,true,null,"é"],"a":{}})"},
+        {R"( {"b":[1,-2,3.5,true,null,"é"],"a":{}} )",
+         R"(ok {"b":[1,-2,3.5,true,null,"é"],"a":{}})"},
         {R"({"k":1,"k":2,"j":0})", R"(ok {"k":2,"j":0})"},
         {"\"bare\"", "ok \"bare\""},
         {"-0", "ok -0.0"},
@@ -258,7 +302,8 @@ TEST(ReadJson, AnyValueWithTheStrictReadersMessages) {
         {"[1,]", "trailing comma at line 1 column 4"},
         {"NaN", "expected value at line 1 column 1"},
         {"{\"a\" 1}", "expected `:` at line 1 column 6"},
-        {std::string(127, '[') + std::string(127, ']'), "ok " + std::string(127, '[') + std::string(127, ']')},
+        {std::string(127, '[') + std::string(127, ']'),
+         "ok " + std::string(127, '[') + std::string(127, ']')},
         {std::string(128, '['), "recursion limit exceeded at line 1 column 128"},
     };
     for (const auto& [text, expected] : cases) {

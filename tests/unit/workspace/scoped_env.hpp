@@ -12,7 +12,7 @@
 namespace ulvo::test {
 
 class ScopedEnv {
-public:
+  public:
     // nullopt unsets the variable.
     ScopedEnv(std::string name, const std::optional<std::string>& value) : m_name(std::move(name)) {
         if (const char* old = std::getenv(m_name.c_str())) m_old = old;
@@ -30,13 +30,13 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string m_name;
     std::optional<std::string> m_old;
 };
 
 class ScopedWorkingDir {
-public:
+  public:
     explicit ScopedWorkingDir(const std::filesystem::path& dir)
         : m_old(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
@@ -48,7 +48,7 @@ public:
     ScopedWorkingDir(const ScopedWorkingDir&) = delete;
     ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
 
-private:
+  private:
     std::filesystem::path m_old;
 };
 

@@ -23,7 +23,7 @@ std::string at(const std::string& message, int line, int column) {
 }
 
 class Stores : public testing::Test {
-protected:
+  protected:
     test::TempDir home;
     test::ScopedEnv home_env{"HOME", home.path().string()};
     fs::path ecosystem = home / ".ulvo" / "ecosystem";
@@ -161,13 +161,11 @@ struct StoreAdd {
     std::function<Result<std::size_t>()> count; // the read command's list size
 };
 
-template <class Record>
-Result<std::string> id_of(const Result<Record>& added) {
+template <class Record> Result<std::string> id_of(const Result<Record>& added) {
     return added ? Result<std::string>(added->id) : Error{added.error()};
 }
 
-template <class Record>
-Result<std::size_t> size_of(const Result<std::vector<Record>>& listed) {
+template <class Record> Result<std::size_t> size_of(const Result<std::vector<Record>>& listed) {
     return listed ? Result<std::size_t>(listed->size()) : Error{listed.error()};
 }
 
@@ -233,7 +231,8 @@ TEST_F(Stores, ConcurrentAddsLoseNoRecord) {
     std::vector<std::thread> threads;
     for (int i = 0; i < k_adds_at_once; ++i)
         threads.emplace_back([i] { ASSERT_TRUE(add_project("p" + std::to_string(i), "/p", "")); });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
 
     const auto projects = get_projects();
     ASSERT_TRUE(projects) << projects.error();
