@@ -92,3 +92,10 @@ add_test(NAME gui_ecosystem
 set_tests_properties(gui_ecosystem PROPERTIES
   LABELS gui TIMEOUT 600 RESOURCE_LOCK loopback_port_8000
   ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT_ECOSYSTEM=${CMAKE_BINARY_DIR}/gui/ecosystem.png;ULVO_NODE=${NODE_EXECUTABLE}")
+
+# One real window at a time: windows started side by side starve each other's WebKit processes
+# (and the page tests' browser) until their waits run out.
+set_tests_properties(gui_windowandpage gui_bridge gui_menus gui_dialogs gui_shortcutandtray
+  gui_rendering gui_tools PROPERTIES RESOURCE_LOCK desktop_session)
+set_tests_properties(gui_signin gui_settings gui_chat gui_workspace gui_layout gui_run_script
+  gui_ecosystem PROPERTIES RESOURCE_LOCK "loopback_port_8000;desktop_session")

@@ -67,6 +67,8 @@ Result<InstalledApp> install_app(std::string appId, [[maybe_unused]] Json config
     if (entry == catalog.end()) return Error{"앱을 찾을 수 없습니다."};
 
     const auto path = get_ecosystem_path(k_installed_file);
+    // The lock file lives beside the store: the folder must exist before it is taken.
+    ensure_directory(path.parent_path());
     const auto lock = lock_file(path);
     std::vector<InstalledApp> list;
     if (has_status(path)) {
@@ -85,7 +87,6 @@ Result<InstalledApp> install_app(std::string appId, [[maybe_unused]] Json config
     const std::string installed_at = fill("2024-01-{}{}T12:00:00", day < 10 ? "0" : "", day);
     InstalledApp app{appId, entry->name, entry->desc, entry->category, "1.0.0", installed_at, true};
     list.push_back(app);
-    ensure_directory(path.parent_path());
     if (auto written = write_file_atomic(path, to_pretty_text(list)); !written)
         return Error{std::move(written).error()};
     return app;

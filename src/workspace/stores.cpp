@@ -32,6 +32,8 @@ Result<std::vector<Record>> read_store(std::string_view file_name,
 template <class Record, class Make>
 Result<Record> add_to_store(std::string_view file_name, Make make) {
     const auto path = get_ecosystem_path(file_name);
+    // The lock file lives beside the store: the folder must exist before it is taken.
+    ensure_directory(path.parent_path());
     // Adds may run on several workers at once; each must see the list the previous one wrote.
     const auto lock = lock_file(path);
     std::vector<Record> list;
@@ -42,7 +44,6 @@ Result<Record> add_to_store(std::string_view file_name, Make make) {
     }
     Record record = make(list.size() + 1);
     list.push_back(record);
-    ensure_directory(path.parent_path());
     if (auto written = write_file_atomic(path, to_pretty_text(list)); !written)
         return Error{std::move(written).error()};
     return record;

@@ -232,7 +232,7 @@ TEST_F(SettingsFile, AFileThatDoesNotLoadIsKeptBesideBeforeASave) {
 TEST_F(SettingsFile, AnExistingDirectoryOpenToOthersIsMadePrivate) {
     fs::create_directories(config_dir);
     ::chmod(config_dir.c_str(), 0755);
-    (void)load_config(app);
+    ASSERT_TRUE(save_config(app, UlvoConfig{}));
     struct stat st {};
     ::stat(config_dir.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
