@@ -198,7 +198,7 @@ class SettingsWindow(g.WebDriverCase):
         for n, text in enumerate([self.PASSWORD, self.NEW_PASSWORD, self.NEW_PASSWORD], start=1):
             self.driver.type(f".change-password-form label:nth-of-type({n}) input", text)
         self.driver.click(".change-password-form .auth-submit")
-        h.wait_for(lambda: self.text_of(".settings-success") == "Password changed successfully",
+        h.wait_for(lambda: self.text_of(".settings-success") == "비밀번호가 변경되었습니다",
                    what="the success box")
         self.screenshot("password")
         self.assertEqual(backend_login(self.EMAIL, self.NEW_PASSWORD), 200)

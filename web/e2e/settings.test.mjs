@@ -49,7 +49,7 @@ describe('settings window', () => {
     await page.getByLabel('새 비밀번호', { exact: true }).fill('another456');
     await page.getByLabel('새 비밀번호 확인').fill('another456');
     await page.getByRole('button', { name: '비밀번호 변경' }).click();
-    await page.locator('.settings-success', { hasText: 'Password changed successfully' }).waitFor();
+    await page.locator('.settings-success', { hasText: '비밀번호가 변경되었습니다' }).waitFor();
     const login = await fetch(`${services.backendUrl}/api/auth/login`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
