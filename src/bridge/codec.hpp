@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bridge/answer.hpp"
+#include "bridge/reply.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
 #include "common/text_format.hpp"
@@ -82,6 +85,28 @@ template <class T> Answer make_answer(const T& value) {
         return Answer::from_compact_text(workspace::to_compact_text(value));
     else
         return to_answer(value);
+}
+
+template <class T> inline constexpr bool is_result = false;
+template <class T> inline constexpr bool is_result<Result<T>> = true;
+
+// A handler's outcome as its one reply: a success value becomes its answer, an error text the
+// error answer unchanged.
+template <class R> void answer_with(Reply& reply, R&& result) {
+    using Value = std::remove_cvref_t<R>;
+    if constexpr (std::is_same_v<Value, Result<void>>) {
+        if (result)
+            reply.resolve(nullptr);
+        else
+            reply.reject(std::move(result).error());
+    } else if constexpr (is_result<Value>) {
+        if (result)
+            reply.resolve(make_answer(*result));
+        else
+            reply.reject(std::move(result).error());
+    } else {
+        reply.resolve(make_answer(result));
+    }
 }
 
 } // namespace ulvo::bridge

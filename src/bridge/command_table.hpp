@@ -83,27 +83,6 @@ template <class Param> struct ArgumentSlot {
     }
 };
 
-template <class T> inline constexpr bool is_result = false;
-template <class T> inline constexpr bool is_result<Result<T>> = true;
-
-// A success value becomes its JSON answer, an error text the error answer unchanged.
-template <class R> void answer(CommandCall& call, R&& result) {
-    using Value = std::remove_cvref_t<R>;
-    if constexpr (std::is_same_v<Value, Result<void>>) {
-        if (result)
-            call.reply.resolve(nullptr);
-        else
-            call.reply.reject(std::move(result).error());
-    } else if constexpr (is_result<Value>) {
-        if (result)
-            call.reply.resolve(make_answer(*result));
-        else
-            call.reply.reject(std::move(result).error());
-    } else {
-        call.reply.resolve(make_answer(result));
-    }
-}
-
 template <auto Handler> void run_handler(const CommandRow& row, CommandCall& call) {
     using Traits = HandlerTraits<decltype(Handler)>;
     using Params = typename Traits::params;
@@ -117,7 +96,7 @@ template <auto Handler> void run_handler(const CommandRow& row, CommandCall& cal
             Handler(std::get<I>(slots).take(call)...);
             call.reply.resolve(nullptr);
         } else {
-            answer(call, Handler(std::get<I>(slots).take(call)...));
+            answer_with(call.reply, Handler(std::get<I>(slots).take(call)...));
         }
     }
     (std::make_index_sequence<std::tuple_size_v<Params>>{});

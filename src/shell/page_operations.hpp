@@ -101,26 +101,6 @@ template <class Param> struct OperationSlot {
     }
 };
 
-template <class T> inline constexpr bool is_result = false;
-template <class T> inline constexpr bool is_result<Result<T>> = true;
-
-template <class R> void answer(PageCall& call, R&& result) {
-    using Value = std::remove_cvref_t<R>;
-    if constexpr (std::is_same_v<Value, Result<void>>) {
-        if (result)
-            call.reply.resolve(nullptr);
-        else
-            call.reply.reject(std::move(result).error());
-    } else if constexpr (is_result<Value>) {
-        if (result)
-            call.reply.resolve(bridge::to_answer(*result));
-        else
-            call.reply.reject(std::move(result).error());
-    } else {
-        call.reply.resolve(bridge::to_answer(result));
-    }
-}
-
 template <auto Handler> void run_operation(const PageOperationRow& row, PageCall& call) {
     using Traits = OperationTraits<decltype(Handler)>;
     using Params = typename Traits::params;
@@ -136,7 +116,7 @@ template <auto Handler> void run_operation(const PageOperationRow& row, PageCall
             Handler(std::get<I>(slots).take(call)...);
             call.reply.resolve(nullptr);
         } else {
-            answer(call, Handler(std::get<I>(slots).take(call)...));
+            bridge::answer_with(call.reply, Handler(std::get<I>(slots).take(call)...));
         }
     }
     (std::make_index_sequence<std::tuple_size_v<Params>>{});
