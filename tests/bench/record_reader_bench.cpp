@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -68,17 +69,21 @@ const std::string& project_text() {
 // What the stores do with a file's bytes: the UTF-8 check, then the typed reader.
 template <class Record> void ours(benchmark::State& state, const std::string& (*text)()) {
     const std::string& input = text();
-    for (auto _ : state) {
+    const auto decode = [&] {
         if (!is_valid_utf8(input)) state.SkipWithError("not UTF-8");
         auto records = read_list<Record>(input);
         if (!records) state.SkipWithError(records.error().c_str());
         benchmark::DoNotOptimize(records);
-    }
+    };
+    decode(); // warm, as every decoder here is: the figures compare steady decoding
+    for (auto _ : state)
+        decode();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
 void nlohmann_tree(benchmark::State& state, const std::string& (*text)()) {
     const std::string& input = text();
+    benchmark::DoNotOptimize(Json::parse(input));
     for (auto _ : state) {
         auto value = Json::parse(input);
         benchmark::DoNotOptimize(value);
@@ -130,14 +135,18 @@ void decode(od::object object, Project& item) {
     }
 }
 
-// The parser and the padded copy of the text are made once, outside the timing: the figure
-// favours simdjson by what our reader pays for nothing of the kind. The library checks UTF-8
-// as it goes, as the stores' check does for ours.
+// The parser, its buffers for a text of this size and the padded copy of the text are made
+// once, and one decode runs, outside the timing: a parser that sizes its buffers inside the
+// timed run pays for fresh memory pages there, which is not decoding (it once made simdjson
+// look seven times slower on the chat file). The figure favours simdjson by what our reader
+// pays for nothing of the kind. The library checks UTF-8 as it goes, as the stores' check does
+// for ours.
 template <class Record>
 void simdjson_on_demand(benchmark::State& state, const std::string& (*text)()) {
     const simdjson::padded_string input(text());
     od::parser parser;
-    for (auto _ : state) {
+    if (parser.allocate(input.size()) != simdjson::SUCCESS) state.SkipWithError("no memory");
+    const auto decode_all = [&] {
         std::vector<Record> records;
         try {
             auto document = parser.iterate(input);
@@ -147,7 +156,10 @@ void simdjson_on_demand(benchmark::State& state, const std::string& (*text)()) {
             state.SkipWithError(error.what());
         }
         benchmark::DoNotOptimize(records);
-    }
+    };
+    decode_all();
+    for (auto _ : state)
+        decode_all();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 #endif
@@ -261,6 +273,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the process, so that every decoder and answer works in memory it
+    // has touched before: otherwise each run's figure depends on whether the allocator handed
+    // its pages back to the kernel in between, which varies from run to run by up to two times
+    // on this machine and measures the kernel, not the code.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     for (const char* set : {"chat", "projects"}) {
         const bool chat = std::string(set) == "chat";
