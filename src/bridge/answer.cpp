@@ -1,15 +1,37 @@
 // Answers and their envelope, written piece by piece into one text.
 #include "bridge/answer.hpp"
 
-namespace ulvo::bridge {
+#include "common/large_text.hpp"
 
-Answer Answer::from_compact_text(std::string text) { return Answer(CompactText{std::move(text)}); }
+namespace ulvo::bridge {
+namespace {
+
+// A text given whole.
+class GivenText final : public AnswerWriter {
+  public:
+    explicit GivenText(std::string text) : m_text(std::move(text)) {}
+    std::size_t size_hint() const override { return m_text.size(); }
+    void append_compact_text(std::string& out) const override { out += m_text; }
+
+  private:
+    std::string m_text;
+};
+
+} // namespace
+
+Answer Answer::from_writer(std::shared_ptr<const AnswerWriter> writer) {
+    return Answer(Writer(std::move(writer)));
+}
+
+Answer Answer::from_compact_text(std::string text) {
+    return from_writer(std::make_shared<GivenText>(std::move(text)));
+}
 
 void Answer::append_compact_text(std::string& out) const {
     if (const auto* value = std::get_if<Json>(&m_form))
         ulvo::append_compact_text(out, *value);
     else
-        out += std::get<CompactText>(m_form).text;
+        std::get<Writer>(m_form)->append_compact_text(out);
 }
 
 std::string Answer::compact_text() const {
@@ -18,20 +40,24 @@ std::string Answer::compact_text() const {
     return out;
 }
 
-std::size_t Answer::text_size() const {
-    const auto* given = std::get_if<CompactText>(&m_form);
-    return given != nullptr ? given->text.size() : 0;
+std::size_t Answer::size_hint() const {
+    const auto* writer = std::get_if<Writer>(&m_form);
+    return writer != nullptr ? (*writer)->size_hint() : 0;
 }
 
 Json Answer::value() const {
     if (const auto* value = std::get_if<Json>(&m_form)) return *value;
-    return Json::parse(std::get<CompactText>(m_form).text);
+    return Json::parse(compact_text());
 }
 
 std::string envelope_text(const Result<Answer>& outcome, const Json* id) {
     std::string out;
-    // A long answer is copied once, into a text that already has its room.
-    if (outcome) out.reserve(outcome->text_size() + 32);
+    // A long answer is written once, into a text that already has its room; the sixteenth more
+    // is for escapes, which the hint leaves out (room never touched costs nothing).
+    if (outcome) {
+        const std::size_t hint = outcome->size_hint();
+        reserve_large_text(out, hint + hint / 16 + 64);
+    }
     out += '{';
     if (id != nullptr) {
         out += "\"id\":";

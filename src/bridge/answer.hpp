@@ -1,8 +1,9 @@
 // A success answer on its way out, and the envelope text that carries it to the caller. Long
-// record lists arrive as their compact text, written straight from the records, so no value
-// tree is built for them and none is ever copied into the envelope.
+// record lists write their compact text themselves, straight into the envelope's text, so no
+// value tree is built for them and their text is never copied.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -13,6 +14,16 @@
 
 namespace ulvo::bridge {
 
+// A value that writes its own compact text (the same bytes as to_compact_text of its value).
+class AnswerWriter {
+  public:
+    virtual ~AnswerWriter() = default;
+    // About how long the text is: the envelope reserves this much room at once. A text that
+    // turns out longer is still written whole, only with a reallocation.
+    virtual std::size_t size_hint() const = 0;
+    virtual void append_compact_text(std::string& out) const = 0;
+};
+
 class Answer {
   public:
     // Whatever makes a JSON value makes an answer (null, a text, a number, a value itself).
@@ -21,23 +32,22 @@ class Answer {
         // NOLINTNEXTLINE(google-explicit-constructor)
         Answer(T&& value)
         : m_form(std::in_place_type<Json>, std::forward<T>(value)) {}
+    static Answer from_writer(std::shared_ptr<const AnswerWriter> writer);
     // `text` must be the compact text of one JSON value, as to_compact_text writes it.
     static Answer from_compact_text(std::string text);
 
-    // Appends the compact text: the value written, or the text as it was given.
+    // Appends the compact text: the value written, or the writer's text.
     void append_compact_text(std::string& out) const;
     std::string compact_text() const;
-    // Length of a given text (0 for a value, whose length is known only once written).
-    std::size_t text_size() const;
-    // The value itself (a given text is parsed back); for callers that look inside.
+    // The writer's size hint (0 for a value, whose length is known only once written).
+    std::size_t size_hint() const;
+    // The value itself (a writer's text is parsed back); for callers that look inside.
     Json value() const;
 
   private:
-    struct CompactText {
-        std::string text;
-    };
-    explicit Answer(CompactText text) : m_form(std::move(text)) {}
-    std::variant<Json, CompactText> m_form;
+    using Writer = std::shared_ptr<const AnswerWriter>;
+    explicit Answer(Writer writer) : m_form(std::move(writer)) {}
+    std::variant<Json, Writer> m_form;
 };
 
 // Any thread. {"ok":VALUE} or {"err":"TEXT"}, with "id":ID first when an id is given: the same

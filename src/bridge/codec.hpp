@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,11 +79,27 @@ template <class T> Json to_answer(const std::vector<T>& items) {
 // Records and the settings record.
 template <class Record> Json to_answer(const Record& record) { return workspace::to_json(record); }
 
+// A list of records that writes its compact text straight into the envelope: the same bytes as
+// its value, without the value and without a text of its own to copy.
+template <class Record> class RecordListWriter final : public AnswerWriter {
+  public:
+    explicit RecordListWriter(std::vector<Record> records) : m_records(std::move(records)) {}
+    std::size_t size_hint() const override { return workspace::compact_list_size_hint(m_records); }
+    void append_compact_text(std::string& out) const override {
+        workspace::append_compact_list(out, m_records);
+    }
+
+  private:
+    std::vector<Record> m_records;
+};
+
 // The answer of a handler's success value. A list of records (a whole store, the chat history)
-// is written to its compact text directly: the same bytes as its value, without the value.
-template <class T> Answer make_answer(const T& value) {
-    if constexpr (is_record_list<T>)
-        return Answer::from_compact_text(workspace::to_compact_text(value));
+// keeps its records until the envelope is written.
+template <class T> Answer make_answer(T&& value) {
+    using Value = std::remove_cvref_t<T>;
+    if constexpr (is_record_list<Value>)
+        return Answer::from_writer(
+            std::make_shared<RecordListWriter<typename Value::value_type>>(std::forward<T>(value)));
     else
         return to_answer(value);
 }
@@ -101,11 +118,11 @@ template <class R> void answer_with(Reply& reply, R&& result) {
             reply.reject(std::move(result).error());
     } else if constexpr (is_result<Value>) {
         if (result)
-            reply.resolve(make_answer(*result));
+            reply.resolve(make_answer(*std::forward<R>(result)));
         else
             reply.reject(std::move(result).error());
     } else {
-        reply.resolve(make_answer(result));
+        reply.resolve(make_answer(std::forward<R>(result)));
     }
 }
 

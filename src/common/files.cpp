@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "common/large_text.hpp"
 #include "common/text_format.hpp"
 #include "common/utf8.hpp"
 
@@ -132,7 +133,7 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
     std::string content;
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
-        content.reserve(static_cast<std::size_t>(st.st_size));
+        reserve_large_text(content, static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

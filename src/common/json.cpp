@@ -29,6 +29,10 @@ void append_json_string(std::string& out, std::string_view text) {
         return;
     }
     out.reserve(out.size() + text.size() + 2);
+    append_json_string_unchecked(out, text);
+}
+
+void append_json_string_unchecked(std::string& out, std::string_view text) {
     out += '"';
     std::size_t run = 0; // start of the bytes not yet copied
     for (std::size_t i = find_json_escape(text, 0); i < text.size();

@@ -20,6 +20,10 @@ void append_compact_text(std::string& out, const Json& value);
 // One string as to_compact_text writes it: quoted, with only the quote, the backslash and the
 // control characters escaped, and invalid UTF-8 replaced the same way.
 void append_json_string(std::string& out, std::string_view text);
+// The same without the UTF-8 check: the bytes are copied as they are, only escaped. For writers
+// that check the whole text they wrote at once (a string between quotes is UTF-8 exactly when
+// the text around it stays UTF-8) and write it again through append_json_string if not.
+void append_json_string_unchecked(std::string& out, std::string_view text);
 
 // Two-space indented text without a final line feed, as the files hold it.
 std::string to_pretty_text(const Json& value);

@@ -17,6 +17,7 @@
 #include "common/json.hpp"
 #include "common/result.hpp"
 #include "common/text_format.hpp"
+#include "common/utf8.hpp"
 #include "workspace/json_text_reader.hpp"
 #include "workspace/records.hpp"
 
@@ -57,9 +58,11 @@ inline Result<void> type_error(const Json& found, std::string_view expected) {
 
 template <> struct FieldCodec<std::string> {
     static Json write(const std::string& v) { return v; }
+    // Unchecked: the list writers check the whole text they wrote (append_compact_list).
     static void append_compact(std::string& out, const std::string& v) {
-        append_json_string(out, v);
+        append_json_string_unchecked(out, v);
     }
+    static std::size_t size_hint(const std::string& v) { return v.size() + 2; }
     static bool read(JsonTextReader& r, std::string& out) { return r.read_string(out, "a string"); }
     static Result<void> read(const Json& v, std::string& out) {
         if (!v.is_string()) return type_error(v, "a string");
@@ -71,6 +74,7 @@ template <> struct FieldCodec<std::string> {
 template <> struct FieldCodec<bool> {
     static Json write(bool v) { return v; }
     static void append_compact(std::string& out, bool v) { out += v ? "true" : "false"; }
+    static std::size_t size_hint(bool) { return 5; }
     static bool read(JsonTextReader& r, bool& out) { return r.read_bool(out, "a boolean"); }
     static Result<void> read(const Json& v, bool& out) {
         if (!v.is_boolean()) return type_error(v, "a boolean");
@@ -82,6 +86,7 @@ template <> struct FieldCodec<bool> {
 template <> struct FieldCodec<std::int32_t> {
     static Json write(std::int32_t v) { return v; }
     static void append_compact(std::string& out, std::int32_t v) { append_decimal(out, v); }
+    static std::size_t size_hint(std::int32_t) { return 11; }
     static bool read(JsonTextReader& r, std::int32_t& out) {
         JsonNumber n;
         if (!r.read_number(n, "i32")) return false;
@@ -129,12 +134,14 @@ template <> struct FieldCodec<std::int32_t> {
 template <> struct FieldCodec<std::uint64_t> {
     static Json write(std::uint64_t v) { return v; }
     static void append_compact(std::string& out, std::uint64_t v) { append_decimal(out, v); }
+    static std::size_t size_hint(std::uint64_t) { return 20; }
 };
 
 template <> struct FieldCodec<double> {
     // Non-finite values have no JSON number: they are written as null.
     static Json write(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
     static void append_compact(std::string& out, double v) { append_compact_text(out, write(v)); }
+    static std::size_t size_hint(double) { return 24; }
     static bool read(JsonTextReader& r, double& out) {
         JsonNumber n;
         if (!r.read_number(n, "f64")) return false;
@@ -161,6 +168,7 @@ template <> struct FieldCodec<double> {
 template <> struct FieldCodec<Json> {
     static Json write(const Json& v) { return v; }
     static void append_compact(std::string& out, const Json& v) { append_compact_text(out, v); }
+    static std::size_t size_hint(const Json&) { return 16; }
     static Result<void> read(const Json& v, Json& out) {
         out = v;
         return {};
@@ -181,6 +189,12 @@ template <class T> struct FieldCodec<std::vector<T>> {
             FieldCodec<T>::append_compact(out, items[i]);
         }
         out += ']';
+    }
+    static std::size_t size_hint(const std::vector<T>& items) {
+        std::size_t size = 2 + items.size();
+        for (const auto& item : items)
+            size += FieldCodec<T>::size_hint(item);
+        return size;
     }
     static bool read(JsonTextReader& r, std::vector<T>& out) {
         const int c = r.skip_whitespace();
@@ -218,6 +232,9 @@ template <class T> struct FieldCodec<std::optional<T>> {
             FieldCodec<T>::append_compact(out, *v);
         else
             out += "null";
+    }
+    static std::size_t size_hint(const std::optional<T>& v) {
+        return v ? FieldCodec<T>::size_hint(*v) : 4;
     }
     static bool read(JsonTextReader& r, std::optional<T>& out) {
         bool was_null = false;
@@ -451,6 +468,15 @@ struct FieldCodec<Record> {
         });
         out += '}';
     }
+    static std::size_t size_hint(const Record& record) {
+        std::size_t size = 2;
+        detail::for_each_field<Record>([&](const auto& f) {
+            using Member = std::decay_t<decltype(record.*(f.member))>;
+            // The key, its quotes, the colon and the comma, then the value.
+            size += f.key.size() + 4 + FieldCodec<Member>::size_hint(record.*(f.member));
+        });
+        return size;
+    }
     static bool read(JsonTextReader& r, Record& out) { return detail::read_record(r, out); }
     static Result<void> read(const Json& v, Record& out) {
         return detail::read_record_value(v, out);
@@ -463,10 +489,21 @@ template <class Record> Json to_json(const Record& record) {
     return FieldCodec<Record>::write(record);
 }
 
-template <class Record> std::string to_compact_text(const std::vector<Record>& records) {
-    std::string out;
+template <class Record>
+void append_compact_list(std::string& out, const std::vector<Record>& records) {
+    const std::size_t start = out.size();
     FieldCodec<std::vector<Record>>::append_compact(out, records);
-    return out;
+    // Strings were copied unchecked and the whole text is checked once, which costs far less
+    // than a check per string. Records holding broken UTF-8 (never read from our files) are
+    // written again through their value, whose writer replaces the broken bytes.
+    if (!is_valid_utf8(std::string_view(out).substr(start))) {
+        out.resize(start);
+        append_compact_text(out, FieldCodec<std::vector<Record>>::write(records));
+    }
+}
+
+template <class Record> std::size_t compact_list_size_hint(const std::vector<Record>& records) {
+    return FieldCodec<std::vector<Record>>::size_hint(records);
 }
 
 template <class Record> Result<std::vector<Record>> read_list(std::string_view text) {

@@ -135,7 +135,17 @@ template <class Record> Json to_json(const std::vector<Record>& records) {
 
 // Compact text of a whole list, the same bytes as the compact text of to_json(records),
 // written straight from the records.
-template <class Record> std::string to_compact_text(const std::vector<Record>& records);
+template <class Record>
+void append_compact_list(std::string& out, const std::vector<Record>& records);
+// About the length of that text (exact when no string needs escapes), computed without
+// writing it: room to reserve before writing.
+template <class Record> std::size_t compact_list_size_hint(const std::vector<Record>& records);
+
+template <class Record> std::string to_compact_text(const std::vector<Record>& records) {
+    std::string out;
+    append_compact_list(out, records);
+    return out;
+}
 
 // The thirteen record types (what the list writers above are defined for).
 template <class T> inline constexpr bool is_record_v = false;

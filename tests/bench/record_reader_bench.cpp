@@ -276,9 +276,15 @@ int main(int argc, char** argv) {
     // Freed memory stays with the process, so that every decoder and answer works in memory it
     // has touched before: otherwise each run's figure depends on whether the allocator handed
     // its pages back to the kernel in between, which varies from run to run by up to two times
-    // on this machine and measures the kernel, not the code.
-    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // on this machine and measures the kernel, not the code. --fresh-memory keeps the
+    // allocator's defaults, to see that cost too.
+    bool fresh_memory = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--fresh-memory") fresh_memory = true;
+    if (!fresh_memory) {
+        ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
     benchmark::Initialize(&argc, argv);
     for (const char* set : {"chat", "projects"}) {
         const bool chat = std::string(set) == "chat";

@@ -250,6 +250,12 @@ TEST(CompactText, EveryRecordTypeMatchesItsValueForm) {
 TEST(CompactText, BrokenUtf8IsReplacedLikeTheLibraryDoes) {
     expect_same_compact_text(
         std::vector<Project>{{"\xff", "a\xc3", "\xed\xa0\x80", "ok \xe2\x82 tail"}});
+    // One broken string among many good ones, escapes around it, and a broken tail that the
+    // next string's bytes would complete if the writer ever joined them.
+    std::vector<Project> mixed(500, Project{"p", "줄\n\"인용\"", "/경로", "설명"});
+    mixed[250].description = "끝 \xea\xb0";
+    mixed[251].id = "\x80 이어짐";
+    expect_same_compact_text(mixed);
 }
 
 } // namespace
