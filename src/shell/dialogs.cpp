@@ -56,6 +56,10 @@ void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
             gtk_file_chooser_set_current_name(chooser, spec.suggested_name.c_str());
     } else {
         gtk_file_chooser_set_select_multiple(chooser, spec.multiple ? TRUE : FALSE);
+        // Without a folder GTK opens on its recent files, where a folder cannot be chosen and a
+        // typed path is not taken: start where a user's files are.
+        gtk_file_chooser_set_current_folder(
+            chooser, spec.start_folder.empty() ? g_get_home_dir() : spec.start_folder.c_str());
     }
     auto* run = new ChooserRun{GRef<GtkFileChooserNative>::adopt(native), std::move(done)};
     g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), run);

@@ -58,9 +58,6 @@ class EcosystemView(unittest.TestCase):
         cls.backend = Backend()
         cls.addClassCleanup(cls.backend.close)
         install_fake_opener()
-        # A user's choice in this session's settings: the file chooser starts in the working
-        # directory instead of its recent files, where Open stays disabled for a typed folder.
-        subprocess.run(["gsettings", "set", "org.gtk.Settings.FileChooser", "startup-mode", "cwd"], check=True)
         # The driver starts the application in its own working directory.
         os.chdir(platform_root())
         cls.driver = h.WebDriver()
