@@ -28,74 +28,62 @@ ulvo_unit_test(unit_shell ulvo_shell_policy
 # Debian's Python: the tray test talks D-Bus through python3-gi.
 find_program(ULVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gui)
-foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray Rendering)
-  string(TOLOWER ${group} name)
+set(ULVO_GUI_SCREENSHOT "ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png")
+set(ULVO_GUI_NODE "ULVO_NODE=${NODE_EXECUTABLE}")
+
+# ulvo_gui_test(NAME SCRIPT [BACKEND] [TIMEOUT SECONDS] [ARGS ...] [ENV VAR=VALUE ...]):
+# gui_NAME runs tests/gui/SCRIPT in its own session. One real window at a time: windows started
+# side by side starve each other's WebKit processes (and the page tests' browser) until their
+# waits run out. BACKEND: the test runs the backend stand-in on the page's fixed port.
+function(ulvo_gui_test name script)
+  cmake_parse_arguments(GUI "BACKEND" "TIMEOUT" "ARGS;ENV" ${ARGN})
+  if(NOT GUI_TIMEOUT)
+    set(GUI_TIMEOUT 300)
+  endif()
+  set(locks desktop_session)
+  if(GUI_BACKEND)
+    list(APPEND locks loopback_port_8000)
+  endif()
   add_test(NAME gui_${name}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
-            ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/gui_test.py ${group})
+            ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/${script} ${GUI_ARGS})
   set_tests_properties(gui_${name} PROPERTIES
-    LABELS gui TIMEOUT 300
-    ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+    LABELS gui TIMEOUT ${GUI_TIMEOUT} RESOURCE_LOCK "${locks}"
+    ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;${GUI_ENV}")
+endfunction()
+
+# The window, the bridge, menus, sign-in, dialogs, the shortcut and tray, rendering.
+foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray Rendering)
+  string(TOLOWER ${group} name)
+  set(backend)
+  if(group STREQUAL "SignIn")
+    set(backend BACKEND) # signing in talks to the backend stand-in
+  endif()
+  ulvo_gui_test(${name} gui_test.py ${backend} ARGS ${group}
+    ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
 endforeach()
-# Signing in runs the backend stand-in on the page's fixed port.
-set_tests_properties(gui_signin PROPERTIES RESOURCE_LOCK loopback_port_8000)
 
 # The settings window: menu, settings file under its own XDG folder, password change against the
-# backend stand-in on the page's fixed port, every page.
-add_test(NAME gui_settings
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
-          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/settings_test.py)
-set_tests_properties(gui_settings PROPERTIES
-  LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
-  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+# backend stand-in, every page.
+ulvo_gui_test(settings settings_test.py BACKEND ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
 
-# The chat in the real window: answers, sources, a patch through the launcher stand-in, app
-# control with the settings switch, the presentation download (backend stand-in on the fixed port).
-add_test(NAME gui_chat
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
-          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/chat_test.py)
-set_tests_properties(gui_chat PROPERTIES
-  LABELS gui TIMEOUT 600 RESOURCE_LOCK loopback_port_8000
-  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+# The chat: answers, sources, a patch through the launcher stand-in, app control with the
+# settings switch, the presentation download.
+ulvo_gui_test(chat chat_test.py BACKEND TIMEOUT 600 ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
 
 # The tools hub against the stand-in platform laid out under the session's HOME.
-add_test(NAME gui_tools
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
-          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/tools_test.py)
-set_tests_properties(gui_tools PROPERTIES
-  LABELS gui TIMEOUT 300
-  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png")
+ulvo_gui_test(tools tools_test.py ENV ${ULVO_GUI_SCREENSHOT})
 
-# Workspace mode and the picture view against the backend stand-in on the page's fixed port.
-add_test(NAME gui_workspace
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
-          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/workspace_test.py)
-set_tests_properties(gui_workspace PROPERTIES
-  LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
-  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT=${CMAKE_BINARY_DIR}/gui/screenshot.png;ULVO_NODE=${NODE_EXECUTABLE}")
+# Workspace mode and the picture view.
+ulvo_gui_test(workspace workspace_test.py BACKEND ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
 
 # Each view fits the 800x600 window or scrolls; the run command's launch step on a machine
-# without python3.12. Both use the backend stand-in on the page's fixed port.
+# without python3.12.
 foreach(script IN ITEMS layout run_script)
-  add_test(NAME gui_${script}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
-            ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/${script}_test.py)
-  set_tests_properties(gui_${script} PROPERTIES
-    LABELS gui TIMEOUT 300 RESOURCE_LOCK loopback_port_8000
-    ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_NODE=${NODE_EXECUTABLE};ULVO_VERSION=${PROJECT_VERSION}")
+  ulvo_gui_test(${script} ${script}_test.py BACKEND
+    ENV ${ULVO_GUI_NODE} "ULVO_VERSION=${PROJECT_VERSION}")
 endforeach()
 
-# The ecosystem manager view in the real window, against the backend and platform stand-ins.
-add_test(NAME gui_ecosystem
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gui/run-in-session.sh
-          ${ULVO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gui/ecosystem_test.py)
-set_tests_properties(gui_ecosystem PROPERTIES
-  LABELS gui TIMEOUT 600 RESOURCE_LOCK loopback_port_8000
-  ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;ULVO_SCREENSHOT_ECOSYSTEM=${CMAKE_BINARY_DIR}/gui/ecosystem.png;ULVO_NODE=${NODE_EXECUTABLE}")
-
-# One real window at a time: windows started side by side starve each other's WebKit processes
-# (and the page tests' browser) until their waits run out.
-set_tests_properties(gui_windowandpage gui_bridge gui_menus gui_dialogs gui_shortcutandtray
-  gui_rendering gui_tools PROPERTIES RESOURCE_LOCK desktop_session)
-set_tests_properties(gui_signin gui_settings gui_chat gui_workspace gui_layout gui_run_script
-  gui_ecosystem PROPERTIES RESOURCE_LOCK "loopback_port_8000;desktop_session")
+# The ecosystem manager view, against the backend and platform stand-ins.
+ulvo_gui_test(ecosystem ecosystem_test.py BACKEND TIMEOUT 600
+  ENV "ULVO_SCREENSHOT_ECOSYSTEM=${CMAKE_BINARY_DIR}/gui/ecosystem.png" ${ULVO_GUI_NODE})
