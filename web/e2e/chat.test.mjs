@@ -2,7 +2,7 @@
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { backendClient, openBrowser, startServices } from './support.mjs';
+import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
 
 let services;
 let backend;
@@ -27,10 +27,7 @@ beforeEach(async () => {
   browser = await openBrowser(services);
   page = browser.page;
   await page.goto(services.pageUrl);
-  await page.getByLabel('이메일').fill(KIM.email);
-  await page.getByLabel('비밀번호', { exact: true }).fill(KIM.password);
-  await page.getByRole('button', { name: '로그인', exact: true }).click();
-  await page.getByTestId('sidebar').waitFor();
+  await signIn(page, KIM);
 });
 
 afterEach(async () => {

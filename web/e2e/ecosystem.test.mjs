@@ -2,7 +2,7 @@
 // changes fail with the shell's text in an alert; the backend generators work.
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, startServices } from './support.mjs';
+import { backendClient, openBrowser, startServices, submitSignIn } from './support.mjs';
 
 let services;
 let backend;
@@ -41,9 +41,7 @@ function recordDialogs() {
 async function openEcosystem() {
   await backend.signup({ email: 'eco@example.com', username: 'eco', password: 'secret123' });
   await page.goto(services.pageUrl);
-  await page.getByLabel('이메일').fill('eco@example.com');
-  await page.getByLabel('비밀번호', { exact: true }).fill('secret123');
-  await page.getByRole('button', { name: '로그인', exact: true }).click();
+  await submitSignIn(page, { email: 'eco@example.com', password: 'secret123' });
   await page.getByTestId('sidebar').getByRole('button', { name: '에코시스템' }).click();
   await page.getByTestId('ecosystem-view').waitFor();
 }

@@ -1,7 +1,7 @@
 // Page flows of the frame in web mode: the built page against the stand-in backend in Chromium.
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, startServices } from './support.mjs';
+import { backendClient, openBrowser, startServices, submitSignIn } from './support.mjs';
 
 let services;
 let backend;
@@ -30,11 +30,7 @@ afterEach(async () => {
 const gate = () => page.getByRole('heading', { name: '로그인' });
 const sidebar = () => page.getByTestId('sidebar');
 
-async function logIn(email, password) {
-  await page.getByLabel('이메일').fill(email);
-  await page.getByLabel('비밀번호', { exact: true }).fill(password);
-  await page.getByRole('button', { name: '로그인', exact: true }).click();
-}
+const logIn = (email, password) => submitSignIn(page, { email, password });
 
 async function storageValues() {
   return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));

@@ -1,7 +1,7 @@
 // The settings window in web mode: the built page against the stand-in backend in Chromium.
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, startServices } from './support.mjs';
+import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
 
 let services;
 let backend;
@@ -25,10 +25,7 @@ beforeEach(async () => {
   browser = await openBrowser(services);
   page = browser.page;
   await page.goto(services.pageUrl);
-  await page.getByLabel('이메일').fill(LEE.email);
-  await page.getByLabel('비밀번호', { exact: true }).fill(LEE.password);
-  await page.getByRole('button', { name: '로그인', exact: true }).click();
-  await page.getByTestId('sidebar').waitFor();
+  await signIn(page, LEE);
   await page.locator('.profile').click();
   await page.getByTestId('settings-window').waitFor();
 });

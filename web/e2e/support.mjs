@@ -112,6 +112,19 @@ export async function openBrowser(services) {
   };
 }
 
+// Fills the shown sign-in form with a user's email and password and submits it.
+export async function submitSignIn(page, { email, password }) {
+  await page.getByLabel('이메일').fill(email);
+  await page.getByLabel('비밀번호', { exact: true }).fill(password);
+  await page.getByRole('button', { name: '로그인', exact: true }).click();
+}
+
+// Signs in on the shown page and waits for the frame behind the gate.
+export async function signIn(page, user) {
+  await submitSignIn(page, user);
+  await page.getByTestId('sidebar').waitFor();
+}
+
 // Talks to the stand-in directly from the test process.
 export function backendClient(services) {
   const call = async (method, pathname, body, headers = {}) => {

@@ -3,7 +3,7 @@
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { backendClient, openBrowser, startServices } from './support.mjs';
+import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
 
 let services;
 let backend;
@@ -57,10 +57,7 @@ beforeEach(async () => {
   page = browser.page;
   await page.goto(services.pageUrl);
   await page.evaluate((origin) => localStorage.setItem('ulvo_test_tts_origin', origin), tts.url);
-  await page.getByLabel('이메일').fill('voice@example.com');
-  await page.getByLabel('비밀번호', { exact: true }).fill('secret123');
-  await page.getByRole('button', { name: '로그인', exact: true }).click();
-  await page.getByTestId('sidebar').waitFor();
+  await signIn(page, { email: 'voice@example.com', password: 'secret123' });
 });
 
 afterEach(async () => {

@@ -1,7 +1,7 @@
 // Workspace mode and the picture view in web mode: the built page against the stand-in backend.
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, startServices } from './support.mjs';
+import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
 
 let services;
 let backend;
@@ -23,10 +23,7 @@ beforeEach(async () => {
   browser = await openBrowser(services);
   page = browser.page;
   await page.goto(services.pageUrl);
-  await page.getByLabel('이메일').fill('ws@example.com');
-  await page.getByLabel('비밀번호', { exact: true }).fill('secret123');
-  await page.getByRole('button', { name: '로그인', exact: true }).click();
-  await page.getByTestId('sidebar').waitFor();
+  await signIn(page, { email: 'ws@example.com', password: 'secret123' });
 });
 
 afterEach(async () => {
