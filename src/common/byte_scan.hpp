@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ULVO_BYTE_SCAN_AVX2 1
+#endif
 
 namespace ulvo {
 
@@ -49,5 +53,33 @@ inline std::size_t find_json_escape(std::string_view text, std::size_t i) {
     }
     return n;
 }
+
+#if ULVO_BYTE_SCAN_AVX2
+// The same search, thirty-two bytes at a time, for callers built for AVX2 that have checked
+// the processor (has_avx2): the product itself is built for every x86-64 processor.
+__attribute__((target("avx2"))) inline std::size_t find_json_escape_avx2(std::string_view text,
+                                                                         std::size_t i) {
+    const char* data = text.data();
+    const std::size_t n = text.size();
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i below_space = _mm256_set1_epi8(0x1F);
+    while (i + 32 <= n) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i control = _mm256_cmpeq_epi8(_mm256_max_epu8(v, below_space), below_space);
+        const __m256i hits = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, backslash)), control);
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        i += 32;
+    }
+    return find_json_escape(text, i);
+}
+
+inline bool has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 } // namespace ulvo

@@ -50,6 +50,12 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 } // namespace
 
+JsonTextReader::JsonTextReader(std::string_view text) : m_text(text) {
+#if ULVO_BYTE_SCAN_AVX2
+    m_wide = has_avx2();
+#endif
+}
+
 std::string JsonTextReader::error_text() const {
     const std::string_view before = m_text.substr(0, m_error_index);
     std::size_t line = 1;
@@ -96,56 +102,27 @@ void JsonTextReader::place_error() {
     }
 }
 
-int JsonTextReader::skip_whitespace() {
-    while (m_index < m_text.size()) {
-        const char c = m_text[m_index];
-        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
-        ++m_index;
-    }
-    return -1;
-}
-
-bool JsonTextReader::next_element(bool& first, bool& has) {
-    const int c = skip_whitespace();
+// Neither an element nor the end of the list where one was due.
+bool JsonTextReader::fail_before_element(int c) {
     if (c < 0) return fail_peek("EOF while parsing a list");
-    if (c == ']') {
-        has = false;
-        return true;
-    }
-    if (first) {
-        first = false;
-        has = true;
-        return true;
-    }
-    if (c != ',') return fail_peek("expected `,` or `]`");
-    eat();
-    const int after = skip_whitespace();
-    if (after == ']') return fail_peek("trailing comma");
-    if (after < 0) return fail_peek(k_eof_value);
-    has = true;
-    return true;
+    return fail_peek("expected `,` or `]`");
 }
 
-bool JsonTextReader::next_key(bool& first, bool& has) {
-    const int c = skip_whitespace();
+// After a comma between elements, where `after` stands instead of an element.
+bool JsonTextReader::fail_after_element_comma(int after) {
+    if (after == ']') return fail_peek("trailing comma");
+    return fail_peek(k_eof_value);
+}
+
+// Neither a key nor the end of the object where one was due (`first`: no member yet).
+bool JsonTextReader::fail_before_key(int c, bool first) {
     if (c < 0) return fail_peek("EOF while parsing an object");
-    if (c == '}') {
-        has = false;
-        return true;
-    }
-    if (first) {
-        first = false;
-        if (c != '"') return fail_peek("key must be a string");
-        has = true;
-        return true;
-    }
-    if (c != ',') return fail_peek("expected `,` or `}`");
-    eat();
+    return fail_peek(first ? "key must be a string" : "expected `,` or `}`");
+}
+
+// After a comma between members, where no quote follows.
+bool JsonTextReader::fail_after_key_comma() {
     const int after = skip_whitespace();
-    if (after == '"') {
-        has = true;
-        return true;
-    }
     if (after == '}') return fail_peek("trailing comma");
     if (after < 0) return fail_peek(k_eof_value);
     return fail_peek("key must be a string");
@@ -156,13 +133,8 @@ bool JsonTextReader::read_key(std::string& scratch, std::string_view& key) {
     return parse_string_body(scratch, key);
 }
 
-bool JsonTextReader::expect_colon() {
-    const int c = skip_whitespace();
-    if (c == ':') {
-        eat();
-        return true;
-    }
-    if (c < 0) return fail_peek("EOF while parsing an object");
+bool JsonTextReader::fail_expect_colon() {
+    if (peek() < 0) return fail_peek("EOF while parsing an object");
     return fail_peek("expected `:`");
 }
 
@@ -180,12 +152,8 @@ bool JsonTextReader::end_array() {
     return fail_peek("trailing characters");
 }
 
-bool JsonTextReader::end_object() {
-    const int c = skip_whitespace();
-    if (c == '}') {
-        eat();
-        return true;
-    }
+bool JsonTextReader::fail_end_object() {
+    const int c = peek();
     if (c == ',') return fail_peek("trailing comma");
     if (c < 0) return fail_peek("EOF while parsing an object");
     return fail_peek("trailing characters");
@@ -202,7 +170,8 @@ bool JsonTextReader::read_string(std::string& out, std::string_view expected) {
     if (c != '"') return fail_invalid_type(expected);
     eat();
     // Escaped text is put together in the reused scratch buffer, so `out` is allocated once,
-    // at its final size.
+    // at its final size. (Assigning a string built aside costs more: moving it in reads back
+    // its size and capacity just after they were stored, which stalls.)
     std::string_view view;
     if (!parse_string_body(m_scratch, view)) return false;
     out.assign(view);
@@ -234,13 +203,6 @@ bool JsonTextReader::read_number(JsonNumber& out, std::string_view expected) {
     }
     if (is_digit(c)) return parse_integer(true, out);
     return fail_invalid_type(expected);
-}
-
-bool JsonTextReader::read_null(bool& was_null) {
-    was_null = skip_whitespace() == 'n';
-    if (!was_null) return true;
-    eat();
-    return parse_ident("ull");
 }
 
 bool JsonTextReader::fail_invalid_type(std::string_view expected) {
@@ -424,37 +386,58 @@ bool JsonTextReader::finish_float(bool positive, std::size_t start, bool zero_si
     return true;
 }
 
-bool JsonTextReader::parse_string_body(std::string& scratch, std::string_view& out) {
+// The string body after its opening quote, scanned by the AVX2 search where `wide`: the two
+// instances differ only in that, and the wide one is compiled for AVX2 so the search inlines.
+template <bool wide>
+[[gnu::always_inline]] inline bool JsonTextReader::string_body(std::string& scratch,
+                                                               std::string_view& out) {
+    // The index lives in a register until the body ends or an escape is decoded.
+    const std::string_view text = m_text;
     std::size_t start = m_index;
+    std::size_t i = start;
     bool copied = false;
     for (;;) {
-        m_index = find_json_escape(m_text, m_index);
-        if (m_index >= m_text.size()) return fail_here(k_eof_string);
-        const char c = m_text[m_index];
+#if ULVO_BYTE_SCAN_AVX2
+        if constexpr (wide)
+            i = find_json_escape_avx2(text, i);
+        else
+#endif
+            i = find_json_escape(text, i);
+        if (i >= text.size()) {
+            m_index = i;
+            return fail_here(k_eof_string);
+        }
+        const char c = text[i];
+        m_index = i + 1;
         if (c == '"') {
             if (!copied) {
-                out = m_text.substr(start, m_index - start);
+                out = text.substr(start, i - start);
             } else {
-                scratch.append(m_text.substr(start, m_index - start));
+                scratch.append(text.substr(start, i - start));
                 out = scratch;
             }
-            ++m_index;
             return true;
         }
-        if (c == '\\') {
-            if (!copied) {
-                scratch.clear();
-                copied = true;
-            }
-            scratch.append(m_text.substr(start, m_index - start));
-            ++m_index;
-            if (!parse_escape(scratch)) return false;
-            start = m_index;
-            continue;
+        if (c != '\\') return fail_here(k_control_character);
+        if (!copied) {
+            scratch.clear();
+            copied = true;
         }
-        ++m_index;
-        return fail_here(k_control_character);
+        scratch.append(text.substr(start, i - start));
+        if (!parse_escape(scratch)) return false;
+        i = start = m_index;
     }
+}
+
+#if ULVO_BYTE_SCAN_AVX2
+__attribute__((target("avx2")))
+#endif
+bool JsonTextReader::string_body_avx2(std::string& scratch, std::string_view& out) {
+    return string_body<true>(scratch, out);
+}
+
+bool JsonTextReader::string_body_narrow(std::string& scratch, std::string_view& out) {
+    return string_body<false>(scratch, out);
 }
 
 bool JsonTextReader::parse_escape(std::string& scratch) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ struct JsonNumber {
 // except to close brackets the way a partly read record would.
 class JsonTextReader {
   public:
-    explicit JsonTextReader(std::string_view text) : m_text(text) {}
+    explicit JsonTextReader(std::string_view text);
 
     bool failed() const { return m_failed; }
     bool error_is_unplaced() const { return m_failed && !m_placed; }
@@ -32,7 +33,30 @@ class JsonTextReader {
     std::string error_text() const;
 
     // Whitespace-skipping peek: the next byte or -1 at the end of the text.
-    int skip_whitespace();
+    // The index is kept in a register through the loop: it is the hottest loop of the reader.
+    [[gnu::always_inline]] int skip_whitespace() {
+        const char* text = m_text.data();
+        const std::size_t n = m_text.size();
+        std::size_t i = m_index;
+        while (i < n) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c > ' ') {
+                m_index = i;
+                return c;
+            }
+            if (c == '\n') {
+                i = skip_spaces(text, n, i + 1);
+                continue;
+            }
+            if (c != ' ' && c != '\t' && c != '\r') {
+                m_index = i;
+                return c;
+            }
+            ++i;
+        }
+        m_index = n;
+        return -1;
+    }
     void eat() { ++m_index; }
     std::size_t index() const { return m_index; }
 
@@ -45,15 +69,77 @@ class JsonTextReader {
     void place_error();
 
     // After "[": is there another element? (`first` tracks the first element.)
-    bool next_element(bool& first, bool& has);
+    [[gnu::always_inline]] bool next_element(bool& first, bool& has) {
+        const int c = skip_whitespace();
+        if (c == ',' && !first) {
+            eat();
+            const int after = skip_whitespace();
+            if (after >= 0 && after != ']') {
+                has = true;
+                return true;
+            }
+            return fail_after_element_comma(after);
+        }
+        if (c == ']') {
+            has = false;
+            return true;
+        }
+        if (first && c >= 0) {
+            first = false;
+            has = true;
+            return true;
+        }
+        return fail_before_element(c);
+    }
     // After "{": is there another key? The cursor then stands on its opening quote.
-    bool next_key(bool& first, bool& has);
+    [[gnu::always_inline]] bool next_key(bool& first, bool& has) {
+        const int c = skip_whitespace();
+        const bool was_first = first;
+        if (was_first) {
+            first = false;
+            if (c == '"') {
+                has = true;
+                return true;
+            }
+        } else if (c == ',') {
+            eat();
+            if (skip_whitespace() == '"') {
+                has = true;
+                return true;
+            }
+            return fail_after_key_comma();
+        }
+        if (c == '}') {
+            has = false;
+            return true;
+        }
+        return fail_before_key(c, was_first);
+    }
     // Reads the key at the cursor (which stands on the quote) and the colon-less rest.
     bool read_key(std::string& scratch, std::string_view& key);
-    bool expect_colon();
+    // Is the key at the cursor `name` exactly, written without escapes? Then it is consumed as
+    // read_key would. `name` holds no quote, backslash or control character.
+    [[gnu::always_inline]] bool take_key(std::string_view name) {
+        const std::size_t close = m_index + 1 + name.size();
+        if (close >= m_text.size() || m_text[close] != '"') return false;
+        // Names are a few bytes long: a loop the compiler unrolls beats a call to memcmp.
+        for (std::size_t k = 0; k < name.size(); ++k)
+            if (m_text[m_index + 1 + k] != name[k]) return false;
+        m_index = close + 1;
+        return true;
+    }
+    [[gnu::always_inline]] bool expect_colon() {
+        if (skip_whitespace() != ':') return fail_expect_colon();
+        eat();
+        return true;
+    }
     // Closing brackets after the elements or members were read.
     bool end_array();
-    bool end_object();
+    [[gnu::always_inline]] bool end_object() {
+        if (skip_whitespace() != '}') return fail_end_object();
+        eat();
+        return true;
+    }
     // After the top-level value: only whitespace may follow.
     bool end_of_text();
 
@@ -63,7 +149,12 @@ class JsonTextReader {
     bool read_bool(bool& out, std::string_view expected);
     bool read_number(JsonNumber& out, std::string_view expected);
     // Null at the cursor? Consumes it.
-    bool read_null(bool& was_null);
+    [[gnu::always_inline]] bool read_null(bool& was_null) {
+        was_null = skip_whitespace() == 'n';
+        if (!was_null) return true;
+        eat();
+        return parse_ident("ull");
+    }
     // Skips one well-formed value of any depth without recursion.
     bool skip_value();
     // Reads one value of any kind; arrays and objects may nest `depth_left` - 1 levels deep
@@ -73,13 +164,39 @@ class JsonTextReader {
     bool fail_invalid_type(std::string_view expected);
 
   private:
+    // Pretty text indents every line: the spaces from `i` on, eight bytes at a time (the last
+    // few are left to the caller).
+    [[gnu::always_inline]] static std::size_t skip_spaces(const char* text, std::size_t n,
+                                                          std::size_t i) {
+        constexpr std::uint64_t spaces = 0x2020202020202020ULL;
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            // Little-endian: the lowest differing byte is the first one that is not a space.
+            const std::uint64_t other = word ^ spaces;
+            if (other != 0) return i + static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+            i += 8;
+        }
+        return i;
+    }
+    bool fail_after_key_comma();
+    bool fail_after_element_comma(int after);
+    bool fail_before_element(int c);
+    bool fail_end_object();
+    bool fail_before_key(int c, bool first);
+    bool fail_expect_colon();
     int peek() const {
         return m_index < m_text.size() ? static_cast<unsigned char>(m_text[m_index]) : -1;
     }
     bool parse_ident(std::string_view rest);
     bool parse_integer(bool positive, JsonNumber& out);
     bool finish_float(bool positive, std::size_t start, bool zero_significand, JsonNumber& out);
-    bool parse_string_body(std::string& scratch, std::string_view& out);
+    bool parse_string_body(std::string& scratch, std::string_view& out) {
+        return m_wide ? string_body_avx2(scratch, out) : string_body_narrow(scratch, out);
+    }
+    template <bool wide> bool string_body(std::string& scratch, std::string_view& out);
+    bool string_body_avx2(std::string& scratch, std::string_view& out);
+    bool string_body_narrow(std::string& scratch, std::string_view& out);
     bool parse_escape(std::string& scratch);
     bool parse_unicode_escape(std::string& scratch);
     bool decode_hex4(std::uint32_t& out);
@@ -87,6 +204,7 @@ class JsonTextReader {
 
     std::string_view m_text;
     std::size_t m_index = 0;
+    bool m_wide = false; // string bodies are scanned with AVX2
     bool m_failed = false;
     bool m_placed = false;
     std::string m_message;

@@ -302,13 +302,45 @@ template <class Record> std::string struct_name() {
 template <class Record> bool read_object(JsonTextReader& r, Record& out) {
     constexpr std::size_t n = field_count<Record>;
     std::array<bool, n> seen{};
-    std::string scratch;
     bool first = true;
-    std::size_t likely = 0;
-    for (;;) {
+    // Files we wrote list every field in declaration order under its plain name: while the
+    // keys come that way, each is matched in place and read by its own codec, with no lookup.
+    // The first key that differs is left at the cursor for the general loop below.
+    enum class Next { key, key_at_cursor, closed } next = Next::key;
+    std::size_t in_order = 0;
+    bool ok = true;
+    const auto read_in_order = [&]<std::size_t I>() __attribute__((always_inline)) {
+        constexpr const auto& f = std::get<I>(RecordInfo<Record>::fields);
         bool has = false;
-        if (!r.next_key(first, has)) return false;
-        if (!has) break;
+        if (!r.next_key(first, has)) {
+            ok = false;
+        } else if (!has) {
+            next = Next::closed;
+        } else if (!r.take_key(f.key)) {
+            next = Next::key_at_cursor;
+        } else {
+            seen[I] = true;
+            ++in_order;
+            using Member = std::decay_t<decltype(out.*(f.member))>;
+            ok = r.expect_colon() && FieldCodec<Member>::read(r, out.*(f.member));
+            return ok;
+        }
+        return false;
+    };
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (read_in_order.template operator()<I>() && ...);
+    }
+    (std::make_index_sequence<n>{});
+    if (!ok) return false;
+    std::string scratch;
+    std::size_t likely = in_order;
+    while (next != Next::closed) {
+        if (next == Next::key) {
+            bool has = false;
+            if (!r.next_key(first, has)) return false;
+            if (!has) break;
+        }
+        next = Next::key;
         std::string_view key;
         if (!r.read_key(scratch, key)) return false;
         const std::size_t index = field_index<Record>(key, likely);
@@ -320,15 +352,14 @@ template <class Record> bool read_object(JsonTextReader& r, Record& out) {
         if (seen[index]) return r.fail_unplaced(duplicate_field(key));
         seen[index] = true;
         if (!r.expect_colon()) return false;
-        bool ok = true;
         with_field<Record>(index, [&](const auto& f) {
             using Member = std::decay_t<decltype(out.*(f.member))>;
             ok = FieldCodec<Member>::read(r, out.*(f.member));
         });
         if (!ok) return false;
     }
+    if (in_order == n) return true;
     std::size_t index = 0;
-    bool ok = true;
     for_each_field<Record>([&](const auto& f) {
         using Member = std::decay_t<decltype(out.*(f.member))>;
         if (ok && !seen[index] && !is_optional_v<Member> && !RecordInfo<Record>::fills_missing)
