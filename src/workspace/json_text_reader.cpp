@@ -1,6 +1,7 @@
 // The strict JSON text reader: syntax, numbers, strings, skipping, and error placement.
 #include "workspace/json_text_reader.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,21 @@ constexpr std::string_view k_control_character =
     "control character (\\u0000-\\u001F) found while parsing a string";
 constexpr std::string_view k_lone_surrogate = "lone leading surrogate in hex escape";
 constexpr std::string_view k_end_of_hex_escape = "unexpected end of hex escape";
+
+// What each one-letter escape stands for, by the letter after the backslash; 0 for the rest
+// (\u and invalid escapes, which parse_escape handles).
+constexpr auto k_unescaped = [] {
+    std::array<char, 256> table{};
+    table['"'] = '"';
+    table['\\'] = '\\';
+    table['/'] = '/';
+    table['b'] = '\b';
+    table['f'] = '\f';
+    table['n'] = '\n';
+    table['r'] = '\r';
+    table['t'] = '\t';
+    return table;
+}();
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
@@ -424,6 +440,15 @@ template <bool wide>
             copied = true;
         }
         scratch.append(text.substr(start, i - start));
+        // The one-letter escapes are looked up: a switch on varying letters mispredicts.
+        if (i + 1 < text.size()) {
+            const char unescaped = k_unescaped[static_cast<unsigned char>(text[i + 1])];
+            if (unescaped != 0) {
+                scratch += unescaped;
+                i = start = i + 2;
+                continue;
+            }
+        }
         if (!parse_escape(scratch)) return false;
         i = start = m_index;
     }
