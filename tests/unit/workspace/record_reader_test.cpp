@@ -4,6 +4,7 @@
 #include "support/case_name.hpp"
 
 #include <functional>
+#include <tuple>
 
 #include "workspace/records.hpp"
 
@@ -192,6 +193,100 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"skipped_huge_number_is_fine", &skills,
              R"([{"x":1e99999,"id":"s","name":"n","capability":"c","status":"a"}])", "ok"}),
     test::CaseName{});
+
+// Keys are matched in place while they come in declaration order; any other key, however
+// close to the expected one, goes the general way with the same outcome.
+INSTANTIATE_TEST_SUITE_P(
+    KeysOutOfPlace, ReadError,
+    testing::Values(
+        Case{"expected_key_is_a_prefix", &history, R"([{"idx":1,"id":"a","title":"t","date":"d"}])",
+             "ok"},
+        Case{"key_is_a_prefix_of_the_expected", &history, R"([{"id":"a","tit":"t","date":"d"}])",
+             at("missing field `title`", 1, 32)},
+        Case{"escaped_expected_key_then_plain", &history,
+             R"([{"i\u0064":"a","id":"b","title":"t","date":"d"}])",
+             at("duplicate field `id`", 1, 20)},
+        Case{"in_order_then_repeated", &history, R"([{"id":"a","title":"t","id":"b"}])",
+             at("duplicate field `id`", 1, 27)},
+        Case{"optional_repeated_after_out_of_order", &history,
+             R"([{"id":"a","title":"t","date":"d","input":null,"response":"r","input":"x"}])",
+             at("duplicate field `input`", 1, 69)},
+        Case{"in_order_then_missing", &history, R"([{"id":"a","title":"t"}])",
+             at("missing field `date`", 1, 23)},
+        Case{"escape_inside_expected_key", &history, R"([{"id":"a","ti\tle":"t","date":"d"}])",
+             at("missing field `title`", 1, 35)},
+        Case{"blank_before_colon", &history, R"([{"id":"a","title" :"t","date":"d"}])", "ok"},
+        Case{"expected_key_cut_by_end", &history, R"([{"id":"a","title)",
+             at("EOF while parsing a string", 1, 17)},
+        Case{"end_after_expected_key", &history, R"([{"id":"a","title")",
+             at("EOF while parsing an object", 1, 18)},
+        Case{"trailing_comma_after_last_field", &history, R"([{"id":"a","title":"t","date":"d",}])",
+             at("trailing comma", 1, 35)}),
+    test::CaseName{});
+
+TEST(ReadValues, KeysOutOfPlaceStillFillTheirFields) {
+    const std::pair<std::string, ChatHistoryItem> cases[] = {
+        {R"([{"i\u0064":"a","title":"t","date":"d"}])", {"a", "t", "d", {}, {}}},
+        {R"([{"id":"a","titlex":"x","title":"u","date":"d"}])", {"a", "u", "d", {}, {}}},
+        {R"([{"date":"d","response":"r","id":"a","input":"i","title":"t"}])",
+         {"a", "t", "d", "i", "r"}},
+        {"[\n  {\n    \"id\": \"a\",\n    \"title\": \"t\",\n    \"date\": \"d\",\n    "
+         "\"response\": \"r\"\n  }\n]",
+         {"a", "t", "d", {}, "r"}},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto items = read_list<ChatHistoryItem>(text);
+        ASSERT_TRUE(items) << text << ": " << items.error();
+        ASSERT_EQ(items->size(), 1u) << text;
+        const ChatHistoryItem& item = (*items)[0];
+        EXPECT_EQ(
+            std::tie(item.id, item.title, item.date, item.input, item.response),
+            std::tie(expected.id, expected.title, expected.date, expected.input, expected.response))
+            << text;
+    }
+}
+
+// String bodies are searched many bytes at a time: the byte that ends a run of plain text is
+// found at every place, on both sides of a block boundary and at the end of the text.
+TEST(ReadValues, StringBodiesEndWhereverTheirEndingByteFalls) {
+    const std::string head = R"([{"id":")";
+    const std::string tail = R"(","title":"t","date":"d"}])";
+    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 100u}) {
+        for (std::size_t at_place = 0; at_place <= length; ++at_place) {
+            const std::string before(at_place, 'a');
+            const std::string after_it(length - at_place, 'b');
+            const auto read = [&](const std::string& body) {
+                return read_list<ChatHistoryItem>(head + body + tail);
+            };
+            const std::string where =
+                "length " + std::to_string(length) + " place " + std::to_string(at_place);
+
+            const auto plain = read(before + after_it);
+            ASSERT_TRUE(plain) << where << ": " << plain.error();
+            EXPECT_EQ((*plain)[0].id, before + after_it) << where;
+
+            const auto escaped = read(before + "\\n\\\"" + after_it);
+            ASSERT_TRUE(escaped) << where << ": " << escaped.error();
+            EXPECT_EQ((*escaped)[0].id, before + "\n\"" + after_it) << where;
+
+            for (const char control : {'\x01', '\x1f', '\n'}) {
+                const auto failed = read(before + control + after_it);
+                ASSERT_FALSE(failed) << where;
+                const std::size_t line = control == '\n' ? 2 : 1;
+                const std::size_t column = control == '\n' ? 0 : head.size() + at_place + 1;
+                EXPECT_EQ(failed.error(),
+                          at("control character (\\u0000-\\u001F) found while parsing a string",
+                             line, column))
+                    << where;
+            }
+
+            const auto cut = read_list<ChatHistoryItem>(head + before);
+            ASSERT_FALSE(cut) << where;
+            EXPECT_EQ(cut.error(), at("EOF while parsing a string", 1, head.size() + at_place))
+                << where;
+        }
+    }
+}
 
 TEST(ReadValues, TextsEscapesAndNumbersComeBackExactly) {
     const auto items = read_list<ChatHistoryItem>(
