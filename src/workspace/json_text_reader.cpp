@@ -1,6 +1,7 @@
 // The strict JSON text reader: syntax, numbers, strings, skipping, and error placement.
 #include "workspace/json_text_reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -435,6 +436,9 @@ template <bool wide>
             return true;
         }
         if (c != '\\') return fail_here(k_control_character);
+#if ULVO_BYTE_SCAN_AVX2
+        if constexpr (wide) return unescape_wide(scratch, start, i, out);
+#endif
         if (!copied) {
             scratch.clear();
             copied = true;
@@ -453,6 +457,84 @@ template <bool wide>
         i = start = m_index;
     }
 }
+
+#if ULVO_BYTE_SCAN_AVX2
+// The rest of a string body from its first backslash at `i` (plain text from `start`): copied
+// into `scratch`, used as a plain buffer, thirty-two bytes at a time whatever they hold, with
+// each escape decoded in place; a piece-by-piece append costs a call per piece.
+__attribute__((target("avx2"))) bool JsonTextReader::unescape_wide(std::string& scratch,
+                                                                   std::size_t start, std::size_t i,
+                                                                   std::string_view& out) {
+    const std::string_view text = m_text;
+    const std::size_t n = text.size();
+    std::size_t length = i - start;
+    // The buffer with room for `more` bytes after the text decoded so far.
+    const auto room = [&](std::size_t more) {
+        if (scratch.size() < length + more)
+            scratch.resize(std::max(length + more, 2 * scratch.size()));
+        return scratch.data();
+    };
+    std::memcpy(room(64), text.data() + start, length);
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i below_space = _mm256_set1_epi8(0x1F);
+    for (;;) {
+        // text[i] is a backslash.
+        const char unescaped = i + 1 < n ? k_unescaped[static_cast<unsigned char>(text[i + 1])] : 0;
+        if (unescaped != 0) {
+            char* buffer = room(1);
+            buffer[length++] = unescaped;
+            i += 2;
+        } else {
+            m_index = i + 1;
+            std::string decoded;
+            if (!parse_escape(decoded)) return false;
+            char* buffer = room(decoded.size());
+            std::memcpy(buffer + length, decoded.data(), decoded.size());
+            length += decoded.size();
+            i = m_index;
+        }
+        for (;;) {
+            if (i + 32 > n) {
+                // The last bytes of the text, one at a time.
+                while (i < n) {
+                    const auto c = static_cast<unsigned char>(text[i]);
+                    if (c == '"' || c == '\\' || c < 0x20) break;
+                    char* buffer = room(1);
+                    buffer[length++] = text[i++];
+                }
+                break;
+            }
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(room(32) + length), v);
+            const __m256i control = _mm256_cmpeq_epi8(_mm256_max_epu8(v, below_space), below_space);
+            const __m256i hits = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, backslash)),
+                control);
+            const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+            if (mask != 0) {
+                const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
+                i += plain;
+                length += plain;
+                break;
+            }
+            i += 32;
+            length += 32;
+        }
+        if (i >= n) {
+            m_index = i;
+            return fail_here(k_eof_string);
+        }
+        const char c = text[i];
+        m_index = i + 1;
+        if (c == '"') {
+            out = std::string_view(scratch.data(), length);
+            return true;
+        }
+        if (c != '\\') return fail_here(k_control_character);
+    }
+}
+#endif
 
 #if ULVO_BYTE_SCAN_AVX2
 __attribute__((target("avx2")))

@@ -197,6 +197,8 @@ class JsonTextReader {
     template <bool wide> bool string_body(std::string& scratch, std::string_view& out);
     bool string_body_avx2(std::string& scratch, std::string_view& out);
     bool string_body_narrow(std::string& scratch, std::string_view& out);
+    bool unescape_wide(std::string& scratch, std::size_t start, std::size_t i,
+                       std::string_view& out);
     bool parse_escape(std::string& scratch);
     bool parse_unicode_escape(std::string& scratch);
     bool decode_hex4(std::uint32_t& out);

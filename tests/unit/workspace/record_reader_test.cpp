@@ -224,9 +224,33 @@ INSTANTIATE_TEST_SUITE_P(
              at("trailing comma", 1, 35)}),
     test::CaseName{});
 
+// Once a string holds an escape, the rest of it is decoded on another path: every failure
+// there keeps its message and place.
+INSTANTIATE_TEST_SUITE_P(
+    AfterAnEscape, ReadError,
+    testing::Values(
+        Case{"invalid_escape", &history, R"([{"id":"\n\x"}])", at("invalid escape", 1, 12)},
+        Case{"invalid_hex_escape", &history, R"([{"id":"\n\u12"}])", at("invalid escape", 1, 15)},
+        Case{"hex_escape_cut_by_end", &history, R"([{"id":"\n\u12)",
+             at("EOF while parsing a string", 1, 14)},
+        Case{"backslash_at_end", &history, R"([{"id":"\n\)",
+             at("EOF while parsing a string", 1, 11)},
+        Case{"control_character", &history, "[{\"id\":\"\\n\x01\"}]",
+             at("control character (\\u0000-\\u001F) found while parsing a string", 1, 11)},
+        Case{"leading_surrogate_alone", &history, R"([{"id":"\n\ud800"}])",
+             at("unexpected end of hex escape", 1, 17)},
+        Case{"control_character_past_a_block", &history,
+             "[{\"id\":\"\\n" + std::string(40, 'a') + "\x1f\"}]",
+             at("control character (\\u0000-\\u001F) found while parsing a string", 1, 51)},
+        Case{"end_of_text_past_a_block", &history, "[{\"id\":\"\\n" + std::string(40, 'a'),
+             at("EOF while parsing a string", 1, 50)}),
+    test::CaseName{});
+
 TEST(ReadValues, KeysOutOfPlaceStillFillTheirFields) {
     const std::pair<std::string, ChatHistoryItem> cases[] = {
         {R"([{"i\u0064":"a","title":"t","date":"d"}])", {"a", "t", "d", {}, {}}},
+        {R"([{"id":"\n\u00e9\ud83d\ude00\/","title":"t","date":"d"}])",
+         {"\n\xC3\xA9\xF0\x9F\x98\x80/", "t", "d", {}, {}}},
         {R"([{"id":"a","titlex":"x","title":"u","date":"d"}])", {"a", "u", "d", {}, {}}},
         {R"([{"date":"d","response":"r","id":"a","input":"i","title":"t"}])",
          {"a", "t", "d", "i", "r"}},
@@ -249,43 +273,46 @@ TEST(ReadValues, KeysOutOfPlaceStillFillTheirFields) {
 // String bodies are searched many bytes at a time: the byte that ends a run of plain text is
 // found at every place, on both sides of a block boundary and at the end of the text.
 TEST(ReadValues, StringBodiesEndWhereverTheirEndingByteFalls) {
-    const std::string head = R"([{"id":")";
     const std::string tail = R"(","title":"t","date":"d"}])";
-    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 100u}) {
-        for (std::size_t at_place = 0; at_place <= length; ++at_place) {
-            const std::string before(at_place, 'a');
-            const std::string after_it(length - at_place, 'b');
-            const auto read = [&](const std::string& body) {
-                return read_list<ChatHistoryItem>(head + body + tail);
-            };
-            const std::string where =
-                "length " + std::to_string(length) + " place " + std::to_string(at_place);
+    // With a leading escape the whole body is decoded, not only searched.
+    for (const auto& [lead, lead_value] : {std::pair<std::string, std::string>{"", ""},
+                                           std::pair<std::string, std::string>{"\\t", "\t"}})
+        for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 100u}) {
+            const std::string head = R"([{"id":")" + lead;
+            for (std::size_t at_place = 0; at_place <= length; ++at_place) {
+                const std::string before(at_place, 'a');
+                const std::string after_it(length - at_place, 'b');
+                const auto read = [&](const std::string& body) {
+                    return read_list<ChatHistoryItem>(head + body + tail);
+                };
+                const std::string where = "lead \"" + lead + "\" length " + std::to_string(length) +
+                                          " place " + std::to_string(at_place);
 
-            const auto plain = read(before + after_it);
-            ASSERT_TRUE(plain) << where << ": " << plain.error();
-            EXPECT_EQ((*plain)[0].id, before + after_it) << where;
+                const auto plain = read(before + after_it);
+                ASSERT_TRUE(plain) << where << ": " << plain.error();
+                EXPECT_EQ((*plain)[0].id, lead_value + before + after_it) << where;
 
-            const auto escaped = read(before + "\\n\\\"" + after_it);
-            ASSERT_TRUE(escaped) << where << ": " << escaped.error();
-            EXPECT_EQ((*escaped)[0].id, before + "\n\"" + after_it) << where;
+                const auto escaped = read(before + "\\n\\\"" + after_it);
+                ASSERT_TRUE(escaped) << where << ": " << escaped.error();
+                EXPECT_EQ((*escaped)[0].id, lead_value + before + "\n\"" + after_it) << where;
 
-            for (const char control : {'\x01', '\x1f', '\n'}) {
-                const auto failed = read(before + control + after_it);
-                ASSERT_FALSE(failed) << where;
-                const std::size_t line = control == '\n' ? 2 : 1;
-                const std::size_t column = control == '\n' ? 0 : head.size() + at_place + 1;
-                EXPECT_EQ(failed.error(),
-                          at("control character (\\u0000-\\u001F) found while parsing a string",
-                             line, column))
+                for (const char control : {'\x01', '\x1f', '\n'}) {
+                    const auto failed = read(before + control + after_it);
+                    ASSERT_FALSE(failed) << where;
+                    const std::size_t line = control == '\n' ? 2 : 1;
+                    const std::size_t column = control == '\n' ? 0 : head.size() + at_place + 1;
+                    EXPECT_EQ(failed.error(),
+                              at("control character (\\u0000-\\u001F) found while parsing a string",
+                                 line, column))
+                        << where;
+                }
+
+                const auto cut = read_list<ChatHistoryItem>(head + before);
+                ASSERT_FALSE(cut) << where;
+                EXPECT_EQ(cut.error(), at("EOF while parsing a string", 1, head.size() + at_place))
                     << where;
             }
-
-            const auto cut = read_list<ChatHistoryItem>(head + before);
-            ASSERT_FALSE(cut) << where;
-            EXPECT_EQ(cut.error(), at("EOF while parsing a string", 1, head.size() + at_place))
-                << where;
         }
-    }
 }
 
 TEST(ReadValues, TextsEscapesAndNumbersComeBackExactly) {
