@@ -185,18 +185,23 @@ const test::TempDir& home() {
 // The command through the dispatcher, up to the envelope text the caller receives.
 void answer(benchmark::State& state, const char* command) {
     auto app = std::make_shared<test::FakeApp>(home() / "config");
-    std::size_t bytes = 0;
-    for (auto _ : state) {
+    const auto answer_once = [&] {
         std::promise<std::string> answered;
         bridge::dispatch_command({command, Json::object(), app,
                                   std::make_shared<test::RecordingWindow>(),
                                   bridge::Reply([&](Result<bridge::Answer> outcome) {
                                       answered.set_value(bridge::envelope_text(outcome));
                                   })});
-        const std::string text = answered.get_future().get();
+        std::string text = answered.get_future().get();
         if (text.rfind("{\"ok\":[", 0) != 0) state.SkipWithError(text.substr(0, 200).c_str());
-        bytes = text.size();
-    }
+        return text.size();
+    };
+    // Warm like the decoders: the pool's workers and their memory have served a few answers.
+    for (int i = 0; i < 3; ++i)
+        answer_once();
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = answer_once();
     state.counters["answer_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
@@ -204,7 +209,7 @@ void answer(benchmark::State& state, const char* command) {
 // copied whole into its envelope, and the envelope printed.
 template <class Record>
 void answer_through_tree(benchmark::State& state, const std::filesystem::path& file) {
-    for (auto _ : state) {
+    const auto answer_once = [&] {
         auto text = read_text_file(file);
         if (!text) state.SkipWithError(text.error().c_str());
         auto records = read_list<Record>(*text);
@@ -214,7 +219,10 @@ void answer_through_tree(benchmark::State& state, const std::filesystem::path& f
         envelope["ok"] = value;
         const std::string printed = to_compact_text(envelope);
         benchmark::DoNotOptimize(printed);
-    }
+    };
+    answer_once();
+    for (auto _ : state)
+        answer_once();
 }
 
 void ours_chat(benchmark::State& s) { ours<ChatHistoryItem>(s, chat_text); }
