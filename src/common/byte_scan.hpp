@@ -57,19 +57,24 @@ inline std::size_t find_json_escape(std::string_view text, std::size_t i) {
 #if ULVO_BYTE_SCAN_AVX2
 // The same search, thirty-two bytes at a time, for callers built for AVX2 that have checked
 // the processor (has_avx2): the product itself is built for every x86-64 processor.
+// One bit per byte of `v` that is a quote, a backslash or below 0x20.
+__attribute__((target("avx2"))) inline unsigned json_escape_mask_avx2(__m256i v) {
+    const __m256i below_space = _mm256_set1_epi8(0x1F);
+    const __m256i control = _mm256_cmpeq_epi8(_mm256_max_epu8(v, below_space), below_space);
+    const __m256i hits =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')),
+                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\'))),
+                        control);
+    return static_cast<unsigned>(_mm256_movemask_epi8(hits));
+}
+
 __attribute__((target("avx2"))) inline std::size_t find_json_escape_avx2(std::string_view text,
                                                                          std::size_t i) {
     const char* data = text.data();
     const std::size_t n = text.size();
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i backslash = _mm256_set1_epi8('\\');
-    const __m256i below_space = _mm256_set1_epi8(0x1F);
     while (i + 32 <= n) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i control = _mm256_cmpeq_epi8(_mm256_max_epu8(v, below_space), below_space);
-        const __m256i hits = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, backslash)), control);
-        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+        const unsigned mask = json_escape_mask_avx2(v);
         if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
         i += 32;
     }

@@ -22,7 +22,7 @@ void append_compact_text(std::string& out, const Json& value);
 void append_json_string(std::string& out, std::string_view text);
 // The same without the UTF-8 check: the bytes are copied as they are, only escaped. For writers
 // that check the whole text they wrote at once (a string between quotes is UTF-8 exactly when
-// the text around it stays UTF-8) and write it again through append_json_string if not.
+// the text around it stays UTF-8) and write it again through the value writer if not.
 void append_json_string_unchecked(std::string& out, std::string_view text);
 
 // Two-space indented text without a final line feed, as the files hold it.

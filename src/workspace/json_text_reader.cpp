@@ -475,9 +475,6 @@ __attribute__((target("avx2"))) bool JsonTextReader::unescape_wide(std::string& 
         return scratch.data();
     };
     std::memcpy(room(64), text.data() + start, length);
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i backslash = _mm256_set1_epi8('\\');
-    const __m256i below_space = _mm256_set1_epi8(0x1F);
     for (;;) {
         // text[i] is a backslash.
         const char unescaped = i + 1 < n ? k_unescaped[static_cast<unsigned char>(text[i + 1])] : 0;
@@ -507,11 +504,7 @@ __attribute__((target("avx2"))) bool JsonTextReader::unescape_wide(std::string& 
             }
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + i));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(room(32) + length), v);
-            const __m256i control = _mm256_cmpeq_epi8(_mm256_max_epu8(v, below_space), below_space);
-            const __m256i hits = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, backslash)),
-                control);
-            const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+            const unsigned mask = json_escape_mask_avx2(v);
             if (mask != 0) {
                 const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
                 i += plain;
@@ -550,36 +543,12 @@ bool JsonTextReader::string_body_narrow(std::string& scratch, std::string_view& 
 bool JsonTextReader::parse_escape(std::string& scratch) {
     if (m_index >= m_text.size()) return fail_here(k_eof_string);
     const char c = m_text[m_index++];
-    switch (c) {
-    case '"':
-        scratch += '"';
+    if (const char unescaped = k_unescaped[static_cast<unsigned char>(c)]; unescaped != 0) {
+        scratch += unescaped;
         return true;
-    case '\\':
-        scratch += '\\';
-        return true;
-    case '/':
-        scratch += '/';
-        return true;
-    case 'b':
-        scratch += '\b';
-        return true;
-    case 'f':
-        scratch += '\f';
-        return true;
-    case 'n':
-        scratch += '\n';
-        return true;
-    case 'r':
-        scratch += '\r';
-        return true;
-    case 't':
-        scratch += '\t';
-        return true;
-    case 'u':
-        return parse_unicode_escape(scratch);
-    default:
-        return fail_here(k_invalid_escape);
     }
+    if (c == 'u') return parse_unicode_escape(scratch);
+    return fail_here(k_invalid_escape);
 }
 
 bool JsonTextReader::decode_hex4(std::uint32_t& out) {
@@ -632,7 +601,7 @@ bool JsonTextReader::skip_string_body() {
         if (e == 'u') {
             std::uint32_t ignored;
             if (!decode_hex4(ignored)) return false;
-        } else if (std::strchr("\"\\/bfnrt", e) == nullptr || e == '\0') {
+        } else if (k_unescaped[static_cast<unsigned char>(e)] == 0) {
             return fail_here(k_invalid_escape);
         }
     }
