@@ -1,42 +1,27 @@
 // Page flows of the chat in web mode: the built page against the stand-in backend in Chromium.
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
+import { pageTestSession, signIn } from './support.mjs';
 
-let services;
-let backend;
-let browser;
+const session = pageTestSession();
 let page;
 
 const KIM = { email: 'kim@example.com', username: 'kim', password: 'secret123' };
 
-before(async () => {
-  services = await startServices();
-  backend = backendClient(services);
-});
-
-after(async () => {
-  await services?.stop();
-});
 
 beforeEach(async () => {
-  await backend.reset();
-  await backend.signup(KIM);
-  await backend.reset({ keepData: true });
-  browser = await openBrowser(services);
-  page = browser.page;
-  await page.goto(services.pageUrl);
+  await session.backend.reset();
+  await session.backend.signup(KIM);
+  await session.backend.reset({ keepData: true });
+  page = await session.open();
+  await page.goto(session.services.pageUrl);
   await signIn(page, KIM);
-});
-
-afterEach(async () => {
-  await browser?.close();
 });
 
 const box = () => page.getByRole('textbox');
 const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('ulvo_chat_history') ?? '[]'));
-const chatRequests = async () => (await backend.requests()).filter((r) => !r.path.startsWith('/api/auth/'));
+const chatRequests = async () => (await session.backend.requests()).filter((r) => !r.path.startsWith('/api/auth/'));
 
 async function send(text) {
   await box().fill(text);
@@ -86,19 +71,19 @@ describe('chat', () => {
   });
 
   it('falls back to the local agent when the query fails', async () => {
-    await backend.fail({ path: '/api/agent/vexil/query', status: 503 });
+    await session.backend.fail({ path: '/api/agent/vexil/query', status: 503 });
     await send('fallback please');
     await answered(2);
     const [entry] = await stored();
     assert.match(entry.response, /^로컬 엔진 .* 응답:\n질문 "fallback please"/);
     const paths = (await chatRequests()).map((r) => `${r.path} ${r.status}`);
     assert.deepEqual(paths, ['/api/search/web 200', '/api/agent/vexil/query 503', '/api/agent/query 200']);
-    const warnings = browser.consoleLines.filter((l) => l.type === 'warning').map((l) => l.text);
+    const warnings = session.browser.consoleLines.filter((l) => l.type === 'warning').map((l) => l.text);
     assert.ok(warnings.some((t) => t.includes('[CHAT] 기본 Ollama 엔드포인트로 폴백합니다.')), JSON.stringify(warnings));
   });
 
   it('stores the connection failure answer when both queries fail, and with no backend at all', async () => {
-    await backend.fail([
+    await session.backend.fail([
       { path: '/api/agent/vexil/query', status: 500 },
       { path: '/api/agent/query', status: 500 },
     ]);
@@ -140,7 +125,7 @@ describe('presentation', () => {
   });
 
   it('shows the failure of a refused request', async () => {
-    await backend.fail({ path: '/api/presentation/generate', status: 500 });
+    await session.backend.fail({ path: '/api/presentation/generate', status: 500 });
     await send('슬라이드 부탁해요');
     await page.getByTestId('working-text').filter({ hasText: '❌ 프레젠테이션 생성 실패' }).waitFor();
     assert.equal(await box().inputValue(), '슬라이드 부탁해요');

@@ -1,31 +1,16 @@
 // The ecosystem view in web mode: the built page in Chromium against the stand-in backend. Native
 // changes fail with the shell's text in an alert; the backend generators work.
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, startServices, submitSignIn } from './support.mjs';
+import { pageTestSession, submitSignIn } from './support.mjs';
 
-let services;
-let backend;
-let browser;
+const session = pageTestSession();
 let page;
 
-before(async () => {
-  services = await startServices();
-  backend = backendClient(services);
-});
-
-after(async () => {
-  await services?.stop();
-});
 
 beforeEach(async () => {
-  await backend.reset();
-  browser = await openBrowser(services);
-  page = browser.page;
-});
-
-afterEach(async () => {
-  await browser?.close();
+  await session.backend.reset();
+  page = await session.open();
 });
 
 // Answers every alert and records its text.
@@ -39,8 +24,8 @@ function recordDialogs() {
 }
 
 async function openEcosystem() {
-  await backend.signup({ email: 'eco@example.com', username: 'eco', password: 'secret123' });
-  await page.goto(services.pageUrl);
+  await session.backend.signup({ email: 'eco@example.com', username: 'eco', password: 'secret123' });
+  await page.goto(session.services.pageUrl);
   await submitSignIn(page, { email: 'eco@example.com', password: 'secret123' });
   await page.getByTestId('sidebar').getByRole('button', { name: '에코시스템' }).click();
   await page.getByTestId('ecosystem-view').waitFor();
@@ -68,7 +53,7 @@ describe('ecosystem view in web mode', () => {
     await waitForTexts(dialogs, 2);
     assert.equal(dialogs[1], '✅ 코드 생성 완료!\n언어: python');
     await page.getByText('생성 이력 (1)').waitFor();
-    const sent = (await backend.requests()).filter((r) => r.path === '/api/code/generate');
+    const sent = (await session.backend.requests()).filter((r) => r.path === '/api/code/generate');
     assert.deepEqual(sent.map((r) => r.body), [{ task: 'add two numbers', language: 'python' }]);
   });
 

@@ -1,30 +1,15 @@
 // Page flows of the frame in web mode: the built page against the stand-in backend in Chromium.
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, startServices, submitSignIn } from './support.mjs';
+import { pageTestSession, submitSignIn } from './support.mjs';
 
-let services;
-let backend;
-let browser;
+const session = pageTestSession();
 let page;
 
-before(async () => {
-  services = await startServices();
-  backend = backendClient(services);
-});
-
-after(async () => {
-  await services?.stop();
-});
 
 beforeEach(async () => {
-  await backend.reset();
-  browser = await openBrowser(services);
-  page = browser.page;
-});
-
-afterEach(async () => {
-  await browser?.close();
+  await session.backend.reset();
+  page = await session.open();
 });
 
 const gate = () => page.getByRole('heading', { name: '로그인' });
@@ -40,22 +25,22 @@ const KIM = { email: 'kim@example.com', username: 'kim', password: 'secret123' }
 
 describe('web mode', () => {
   it('renders the gate and warns that the shell is missing', async () => {
-    await page.goto(services.pageUrl);
+    await page.goto(session.services.pageUrl);
     await gate().waitFor();
     assert.equal(await page.title(), 'ULVO Control Center');
-    const warnings = browser.consoleLines.filter((l) => l.type === 'warning').map((l) => l.text);
+    const warnings = session.browser.consoleLines.filter((l) => l.type === 'warning').map((l) => l.text);
     assert.ok(warnings.some((t) => t.includes('웹 모드')), `warnings: ${JSON.stringify(warnings)}`);
     assert.equal(await page.evaluate(() => typeof window.__ULVO_SHELL__), 'undefined');
     assert.equal(await page.evaluate(() => typeof window.__ULVO_DEBUG__?.listVoices), 'function');
     // The pictures are served from the page's own files.
-    const logo = await page.request.get(`${services.pageUrl}/app-logo.png`);
+    const logo = await page.request.get(`${session.services.pageUrl}/app-logo.png`);
     assert.equal(logo.headers()['content-type'], 'image/png');
   });
 });
 
 describe('accounts', () => {
   it('signs up, keeps the user but never the token in local storage', async () => {
-    await page.goto(services.pageUrl);
+    await page.goto(session.services.pageUrl);
     await page.getByRole('button', { name: '회원가입' }).click();
     await page.getByLabel('사용자명').fill('새사용자');
     await page.getByLabel('이메일').fill('new@example.com');
@@ -71,14 +56,14 @@ describe('accounts', () => {
     assert.equal(JSON.parse(stored.auth_user).username, '새사용자');
     assert.ok(!Object.values(stored).some((v) => v.includes(token)), 'the token is in local storage');
     assert.ok(!('auth_token' in stored));
-    const me = (await backend.requests()).find((r) => r.path === '/api/auth/me');
+    const me = (await session.backend.requests()).find((r) => r.path === '/api/auth/me');
     assert.equal(me.authorization, 'bearer');
   });
 
   it('logs in and out; log-out reaches the backend with the token', async () => {
-    await backend.signup(KIM);
-    await backend.reset({ keepData: true });
-    await page.goto(services.pageUrl);
+    await session.backend.signup(KIM);
+    await session.backend.reset({ keepData: true });
+    await page.goto(session.services.pageUrl);
     await logIn(KIM.email, KIM.password);
     await sidebar().waitFor();
     await page.getByText('kim@example.com').waitFor();
@@ -86,13 +71,13 @@ describe('accounts', () => {
     await page.getByRole('button', { name: '로그아웃' }).click();
     await gate().waitFor();
     assert.equal((await storageValues()).auth_user, undefined);
-    const paths = (await backend.requests()).map((r) => `${r.method} ${r.path} ${r.authorization}`);
+    const paths = (await session.backend.requests()).map((r) => `${r.method} ${r.path} ${r.authorization}`);
     assert.deepEqual(paths, ['POST /api/auth/login none', 'GET /api/auth/me bearer', 'POST /api/auth/logout bearer']);
   });
 
   it('shows why a log-in failed', async () => {
-    await backend.signup(KIM);
-    await page.goto(services.pageUrl);
+    await session.backend.signup(KIM);
+    await page.goto(session.services.pageUrl);
     const cases = [
       [null, 'wrong-password', '이메일 또는 비밀번호가 올바르지 않습니다'],
       [{ path: '/api/auth/login', status: 500, text: '<html>down</html>' }, KIM.password, 'Internal Server Error'],
@@ -100,7 +85,7 @@ describe('accounts', () => {
       [{ path: '/api/auth/login', status: 422, body: { detail: [{ msg: 'bad email' }, 'too short'] } }, KIM.password, 'bad email, too short'],
     ];
     for (const [rule, password, text] of cases) {
-      if (rule) await backend.fail(rule);
+      if (rule) await session.backend.fail(rule);
       await logIn(KIM.email, password);
       await page.getByRole('alert').filter({ hasText: text }).waitFor();
       assert.equal(await sidebar().count(), 0);
@@ -117,8 +102,8 @@ describe('conversation list', () => {
   const titles = () => page.locator('.history-item .history-title').allTextContents();
 
   it('survives reloads: deletions stay deleted, clearing removes the key', async () => {
-    await backend.signup(KIM);
-    await page.goto(services.pageUrl);
+    await session.backend.signup(KIM);
+    await page.goto(session.services.pageUrl);
     await page.evaluate((list) => localStorage.setItem('ulvo_chat_history', JSON.stringify(list)), seeded);
 
     // In web mode the login lives only as long as the page, so each reload signs in again.

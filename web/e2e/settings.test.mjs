@@ -1,37 +1,22 @@
 // The settings window in web mode: the built page against the stand-in backend in Chromium.
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
+import { pageTestSession, signIn } from './support.mjs';
 
-let services;
-let backend;
-let browser;
+const session = pageTestSession();
 let page;
 
 const LEE = { email: 'lee@example.com', username: 'lee', password: 'secret123' };
 
-before(async () => {
-  services = await startServices();
-  backend = backendClient(services);
-});
-
-after(async () => {
-  await services?.stop();
-});
 
 beforeEach(async () => {
-  await backend.reset();
-  await backend.signup(LEE);
-  browser = await openBrowser(services);
-  page = browser.page;
-  await page.goto(services.pageUrl);
+  await session.backend.reset();
+  await session.backend.signup(LEE);
+  page = await session.open();
+  await page.goto(session.services.pageUrl);
   await signIn(page, LEE);
   await page.locator('.profile').click();
   await page.getByTestId('settings-window').waitFor();
-});
-
-afterEach(async () => {
-  await browser?.close();
 });
 
 const row = (label) => page.locator('.settings-row', { has: page.locator('.settings-row-label', { hasText: label }) });
@@ -47,7 +32,7 @@ describe('settings window', () => {
     await page.getByLabel('새 비밀번호 확인').fill('another456');
     await page.getByRole('button', { name: '비밀번호 변경' }).click();
     await page.locator('.settings-success', { hasText: '비밀번호가 변경되었습니다' }).waitFor();
-    const login = await fetch(`${services.backendUrl}/api/auth/login`, {
+    const login = await fetch(`${session.services.backendUrl}/api/auth/login`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ email: LEE.email, password: 'another456' }),
@@ -65,14 +50,14 @@ describe('settings window', () => {
     await page.getByRole('button', { name: '🔍 에이전트 감지' }).click();
     await page.locator('.agent-card').nth(4).waitFor();
     assert.deepEqual(alerts, ['✅ 에이전트 감지 완료!']);
-    const detect = (await backend.requests()).find((r) => r.path === '/api/agent/detect');
+    const detect = (await session.backend.requests()).find((r) => r.path === '/api/agent/detect');
     assert.equal(detect.content_type, 'application/json');
     const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('detectedAgents')));
     assert.deepEqual(Object.keys(stored).sort(), ['Claude-3', 'GPT-4', 'Gemini', 'Kimi', 'ULVO-Brenvik']);
   });
 
   it('reports a failed detection by its status', async () => {
-    await backend.fail({ path: '/api/agent/detect', status: 503 });
+    await session.backend.fail({ path: '/api/agent/detect', status: 503 });
     const alerts = [];
     page.on('dialog', (dialog) => {
       alerts.push(dialog.message());
@@ -87,7 +72,7 @@ describe('settings window', () => {
   it('statistics show the user\'s own queries after a chat', async () => {
     const userId = await page.evaluate(() => localStorage.getItem('vexil_user_id'));
     for (const query of ['first question', 'second question']) {
-      await fetch(`${services.backendUrl}/api/agent/vexil/query`, {
+      await fetch(`${session.services.backendUrl}/api/agent/vexil/query`, {
         method: 'POST',
         headers: { 'Content-Type': 'application/json' },
         body: JSON.stringify({ query, user_id: userId, model: 'ulvo-brenvik', use_cache: true }),

@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
+import { after, afterEach, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startDistServer } from '../scripts/serve-dist.mjs';
 
@@ -110,6 +111,28 @@ export async function openBrowser(services) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// The hooks every page test file shares: the page server and the stand-in backend for the whole
+// file, a fresh browser for each test (opened with `session.open()`), closed after it.
+export function pageTestSession() {
+  const session = { services: null, backend: null, browser: null };
+  before(async () => {
+    session.services = await startServices();
+    session.backend = backendClient(session.services);
+  });
+  after(async () => {
+    await session.services?.stop();
+  });
+  afterEach(async () => {
+    await session.browser?.close();
+    session.browser = null;
+  });
+  session.open = async () => {
+    session.browser = await openBrowser(session.services);
+    return session.browser.page;
+  };
+  return session;
 }
 
 // Fills the shown sign-in form with a user's email and password and submits it.

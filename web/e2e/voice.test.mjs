@@ -1,13 +1,11 @@
 // Voice in web mode: answers are read aloud through a local fake of the text-to-speech service,
 // named by the page's test-only origin key; the service key never reaches local storage.
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import { after, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
+import { pageTestSession, signIn } from './support.mjs';
 
-let services;
-let backend;
-let browser;
+const session = pageTestSession();
 let page;
 let tts;
 
@@ -40,28 +38,20 @@ function startFakeTts() {
 }
 
 before(async () => {
-  services = await startServices();
-  backend = backendClient(services);
   tts = await startFakeTts();
 });
 
 after(async () => {
   await tts?.close();
-  await services?.stop();
 });
 
 beforeEach(async () => {
-  await backend.reset();
-  await backend.signup({ email: 'voice@example.com', username: 'voice', password: 'secret123' });
-  browser = await openBrowser(services);
-  page = browser.page;
-  await page.goto(services.pageUrl);
+  await session.backend.reset();
+  await session.backend.signup({ email: 'voice@example.com', username: 'voice', password: 'secret123' });
+  page = await session.open();
+  await page.goto(session.services.pageUrl);
   await page.evaluate((origin) => localStorage.setItem('ulvo_test_tts_origin', origin), tts.url);
   await signIn(page, { email: 'voice@example.com', password: 'secret123' });
-});
-
-afterEach(async () => {
-  await browser?.close();
 });
 
 describe('speech output', () => {
@@ -103,7 +93,7 @@ describe('speech output', () => {
 
     const storage = await page.evaluate(() => JSON.stringify({ ...localStorage }));
     assert.ok(!storage.includes('sk-voice-secret'), 'the service key is in local storage');
-    const logged = browser.consoleLines.map((l) => l.text).join('\n');
+    const logged = session.browser.consoleLines.map((l) => l.text).join('\n');
     assert.ok(!logged.includes('sk-voice-secret'), 'the service key was logged');
 
     // Escape ends voice mode.

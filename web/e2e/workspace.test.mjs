@@ -1,33 +1,18 @@
 // Workspace mode and the picture view in web mode: the built page against the stand-in backend.
-import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendClient, openBrowser, signIn, startServices } from './support.mjs';
+import { pageTestSession, signIn } from './support.mjs';
 
-let services;
-let backend;
-let browser;
+const session = pageTestSession();
 let page;
 
-before(async () => {
-  services = await startServices();
-  backend = backendClient(services);
-});
-
-after(async () => {
-  await services?.stop();
-});
 
 beforeEach(async () => {
-  await backend.reset();
-  await backend.signup({ email: 'ws@example.com', username: 'ws', password: 'secret123' });
-  browser = await openBrowser(services);
-  page = browser.page;
-  await page.goto(services.pageUrl);
+  await session.backend.reset();
+  await session.backend.signup({ email: 'ws@example.com', username: 'ws', password: 'secret123' });
+  page = await session.open();
+  await page.goto(session.services.pageUrl);
   await signIn(page, { email: 'ws@example.com', password: 'secret123' });
-});
-
-afterEach(async () => {
-  await browser?.close();
 });
 
 async function send(text) {
@@ -48,7 +33,7 @@ describe('workspace mode', () => {
     for (let n = 1; n <= 4; n += 1) {
       assert.match(await page.getByTestId(`step-${n}`).getAttribute('class'), /completed/);
     }
-    const query = (await backend.requests()).find((r) => r.path === '/api/agent/vexil/query');
+    const query = (await session.backend.requests()).find((r) => r.path === '/api/agent/vexil/query');
     assert.ok(query, 'the workspace query reached the backend');
     const final = await page.locator('.workflow-final-text').innerText();
     assert.ok(final.length > 0 && !final.startsWith('❌'), `final answer: ${final}`);
