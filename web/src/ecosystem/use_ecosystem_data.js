@@ -1,5 +1,6 @@
 // The lists the view shows, loaded from the native stores and the backend's agent detection.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
+import { useLiveRef } from '../common/use_live_ref.js';
 import { detectAgentsForEcosystem } from '../backend/client.js';
 import { native } from './native.js';
 
@@ -24,14 +25,7 @@ export function useEcosystemData({ api = native, detect = detectAgentsForEcosyst
   const [oauthServices, setOAuthServices] = useState([]);
   const [images, setImages] = useState([]);
   const [detected, setDetected] = useState({});
-  const mounted = useRef(true);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useLiveRef();
 
   // A reload started while another runs is not prevented: each list takes the last answer it gets.
   const reload = useCallback(async () => {

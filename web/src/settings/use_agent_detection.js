@@ -1,5 +1,6 @@
 // The agent detection of the developer page; the map survives in local storage between openings.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
+import { useLiveRef } from '../common/use_live_ref.js';
 import { detectAgentsForSettings } from '../backend/client.js';
 import { failureText } from '../common/failure_text.js';
 
@@ -32,13 +33,7 @@ export function readDetectedAgents() {
 export function useAgentDetection({ alert = (text) => window.alert(text) } = {}) {
   const [agents, setAgents] = useState(readDetectedAgents);
   const [running, setRunning] = useState(false);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const live = useLiveRef();
 
   const detect = useCallback(async () => {
     setRunning(true);

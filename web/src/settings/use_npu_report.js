@@ -1,5 +1,6 @@
 // The accelerator report of the hardware page: asked of the native side each time the row is used.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
+import { useLiveRef } from '../common/use_live_ref.js';
 import { invokeCommand } from '../shell/bridge.js';
 import { command } from '../shell/commands.js';
 import { failureText } from '../common/failure_text.js';
@@ -12,13 +13,7 @@ function isReport(value) {
 export function useNpuReport() {
   const [report, setReport] = useState(null);
   const [loading, setLoading] = useState(false);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const live = useLiveRef();
 
   const load = useCallback(async (then) => {
     setLoading(true);

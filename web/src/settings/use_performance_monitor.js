@@ -1,7 +1,8 @@
 // The performance monitor's samples and current metrics: a load once when shown, again whenever
 // the auto-refresh switch, the user id or the base changes, and every 10 seconds while auto
 // refresh is on. Loads may overlap; each one appends its own sample.
-import { useCallback, useEffect, useReducer, useRef, useState } from 'react';
+import { useCallback, useEffect, useReducer, useState } from 'react';
+import { useLiveRef } from '../common/use_live_ref.js';
 import { fetchStatistics } from '../backend/client.js';
 import { failureText } from '../common/failure_text.js';
 import { REFRESH_MS, appendSample, makeSample } from './statistics.js';
@@ -30,13 +31,7 @@ export function monitorReducer(state, action) {
 export function usePerformanceMonitor({ userId, base, now = clock }) {
   const [state, dispatch] = useReducer(monitorReducer, initial);
   const [autoRefresh, setAutoRefresh] = useState(true);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const live = useLiveRef();
 
   const load = useCallback(async () => {
     dispatch({ type: 'start' });

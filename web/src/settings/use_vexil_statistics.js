@@ -1,6 +1,7 @@
 // The statistics page's two records, loaded when the page is opened and on every refresh; a failed
 // answer keeps the record shown before.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
+import { useLiveRef } from '../common/use_live_ref.js';
 import { fetchStatistics } from '../backend/client.js';
 import { failureText } from '../common/failure_text.js';
 
@@ -8,13 +9,7 @@ export function useVexilStatistics(userId) {
   const [system, setSystem] = useState(null);
   const [user, setUser] = useState(null);
   const [loading, setLoading] = useState(false);
-  const live = useRef(true);
-  useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
+  const live = useLiveRef();
 
   const load = useCallback(async () => {
     setLoading(true);
