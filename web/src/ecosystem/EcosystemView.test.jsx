@@ -1,30 +1,18 @@
 // The ecosystem view against a fake shell and the stand-in backend: loading, projects, discovered
 // agents, skills and connectors, apps, OAuth, texts and web mode.
 import React from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
 import { projectNameOf } from './ecosystem_actions.js';
 import { filterCatalog } from './AppsTab.jsx';
-import { CATALOG, FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackend } from '../test/ecosystem_fixture.js';
+import { CATALOG, FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, useStandinBackend } from '../test/ecosystem_fixture.js';
 import { SHELL_UNAVAILABLE } from '../shell/transport.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
-let backend;
-beforeAll(async () => {
-  backend = await standinBackend();
-});
-afterAll(() => backend.close());
-beforeEach(() => {
-  backend.route();
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(async () => {
-  await backend.reset();
-  backend.requests.length = 0;
-});
+const backend = useStandinBackend();
 
 async function openTab(user, name, sub) {
   await user.click(screen.getByRole('tab', { name }));

@@ -1,29 +1,17 @@
 // The five generators against the stand-in backend: requests, success and failure texts, results,
 // the shared busy flag; and the image gallery with its links and deletion.
 import React from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
 import { PLACEHOLDER_PICTURE } from './ImageStudio.jsx';
 import { slideCountOf } from './use_generators.js';
-import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackend } from '../test/ecosystem_fixture.js';
+import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, useStandinBackend } from '../test/ecosystem_fixture.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
-let backend;
-beforeAll(async () => {
-  backend = await standinBackend();
-});
-afterAll(() => backend.close());
-beforeEach(() => {
-  backend.route();
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(async () => {
-  await backend.reset();
-  backend.requests.length = 0;
-});
+const backend = useStandinBackend();
 
 // Each generator: where it lives, its main input, what it sends, and what its success shows.
 const GENERATORS = {

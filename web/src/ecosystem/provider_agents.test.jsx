@@ -1,27 +1,15 @@
 // The Frontier Agents section: tiles by the detected map, the add form, the cards and the query
 // box, against the stand-in backend.
 import React from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
-import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackend } from '../test/ecosystem_fixture.js';
+import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, useStandinBackend } from '../test/ecosystem_fixture.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
-let backend;
-beforeAll(async () => {
-  backend = await standinBackend();
-});
-afterAll(() => backend.close());
-beforeEach(() => {
-  backend.route();
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(async () => {
-  await backend.reset();
-  backend.requests.length = 0;
-});
+const backend = useStandinBackend();
 
 const tile = (provider) => document.querySelector(`[data-provider="${provider}"]`);
 

@@ -1,7 +1,7 @@
 // Doubles for the ecosystem view's tests: a fake shell holding the native stores in memory, and
 // the stand-in backend on a free port with the page's fixed backend address routed to it.
 import http from 'node:http';
-import { vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, vi } from 'vitest';
 import { configure } from '@testing-library/react';
 import { installFakeShell } from './fake_shell.js';
 import { startServer } from '../../../standins/backend/server.mjs';
@@ -144,6 +144,25 @@ export async function standinBackend() {
     reset: () => control('/__control/reset', { keep_data: true }),
     close: () => server.close(),
   };
+}
+
+// The stand-in backend of a whole test file: started once, routed for each test (with console
+// errors silenced), its failure rules reset and its request log emptied after each.
+export function useStandinBackend() {
+  const backend = {};
+  beforeAll(async () => {
+    Object.assign(backend, await standinBackend());
+  });
+  afterAll(() => backend.close?.());
+  beforeEach(() => {
+    backend.route();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+  });
+  afterEach(async () => {
+    await backend.reset();
+    backend.requests.length = 0;
+  });
+  return backend;
 }
 
 // window.alert and window.confirm as spies; confirm answers `answer`.
