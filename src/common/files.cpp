@@ -71,6 +71,11 @@ Result<void> write_all(int fd, std::string_view content) {
     return {};
 }
 
+// The folder a file lives in ("." for a bare name).
+std::filesystem::path folder_of(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
 // Temporary files are named ".<target name>.tmp-<writer's pid>-<count>".
 std::string temp_prefix(const std::filesystem::path& target) {
     return fill(".{}.tmp-", target.filename().string());
@@ -80,8 +85,7 @@ std::string temp_prefix(const std::filesystem::path& target) {
 // removed. A live process (or one of another user, EPERM) keeps its file, and so does a pid
 // that came back to life: such a file goes at a later write.
 void remove_stale_temporaries(const std::filesystem::path& target) {
-    const std::filesystem::path dir =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path dir = folder_of(target);
     const std::string prefix = temp_prefix(target);
     DIR* listing = ::opendir(dir.c_str());
     if (listing == nullptr) return;
@@ -102,8 +106,7 @@ void remove_stale_temporaries(const std::filesystem::path& target) {
 // After a rename the new name lives in the directory: sync it so a crash cannot bring the
 // old file back. Failures are not reported: the content is in place either way.
 void sync_directory(const std::filesystem::path& target) {
-    const std::filesystem::path dir =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path dir = folder_of(target);
     const int fd = open_retrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
