@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/cpu_features.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -81,10 +83,6 @@ __attribute__((target("avx2"))) inline std::size_t find_json_escape_avx2(std::st
     return find_json_escape(text, i);
 }
 
-inline bool has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 } // namespace ulvo

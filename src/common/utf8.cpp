@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/cpu_features.hpp"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -190,8 +192,7 @@ __attribute__((target("avx2"))) bool is_valid(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
 #if ULVO_UTF8_AVX2
-    static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    if (has_avx2) return avx2::is_valid(bytes);
+    if (has_avx2()) return avx2::is_valid(bytes);
 #endif
     return is_valid_utf8_scalar(bytes);
 }
