@@ -59,6 +59,7 @@ class JsonTextReader {
     }
     void eat() { ++m_index; }
     std::size_t index() const { return m_index; }
+    std::size_t size() const { return m_text.size(); }
 
     // Error recording. `fail_peek` places the error just after the byte being looked at,
     // `fail_here` at the current position; `fail_unplaced` leaves the place open for

@@ -3,6 +3,7 @@
 // table is defined and its forms are instantiated.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -196,10 +197,13 @@ template <class T> struct FieldCodec<std::vector<T>> {
             size += FieldCodec<T>::size_hint(item);
         return size;
     }
-    static bool read(JsonTextReader& r, std::vector<T>& out) {
+    // `whole_text`: the list is the text's only value, so the elements still to come fill the
+    // rest of the text.
+    static bool read(JsonTextReader& r, std::vector<T>& out, bool whole_text = false) {
         const int c = r.skip_whitespace();
         if (c < 0) return r.fail_peek("EOF while parsing a value");
         if (c != '[') return r.fail_invalid_type("a sequence");
+        const std::size_t start = r.index();
         r.eat();
         out.clear();
         bool first = true;
@@ -207,6 +211,7 @@ template <class T> struct FieldCodec<std::vector<T>> {
             bool has = false;
             if (!r.next_element(first, has)) return false;
             if (!has) break;
+            if (whole_text && out.size() == k_sampled) reserve_rest(r, out, start);
             if (!FieldCodec<T>::read(r, out.emplace_back())) return false;
         }
         return r.end_array();
@@ -220,6 +225,22 @@ template <class T> struct FieldCodec<std::vector<T>> {
             if (!done) return done;
         }
         return {};
+    }
+
+  private:
+    // A store file's list grows to 100,000 records and more: growing the vector by doubling
+    // moves every record about once more and touches fresh memory at each step. Once a few
+    // elements are read, room for the rest is reserved from their average length. Elements
+    // that later turn out longer leave room unused that is never touched; the room is capped
+    // at twice the text's size, for first elements much shorter than the rest.
+    static constexpr std::size_t k_sampled = 16;
+    static void reserve_rest(const JsonTextReader& r, std::vector<T>& out, std::size_t start) {
+        const std::size_t sampled_bytes = r.index() - start;
+        const std::size_t rest = r.size() - r.index();
+        std::size_t expected = k_sampled + rest / (sampled_bytes / k_sampled + 1);
+        expected += expected / 16;
+        expected = std::min(expected, 2 * r.size() / sizeof(T) + k_sampled);
+        if (expected > out.capacity()) out.reserve(expected);
     }
 };
 
@@ -540,7 +561,7 @@ template <class Record> std::size_t compact_list_size_hint(const std::vector<Rec
 template <class Record> Result<std::vector<Record>> read_list(std::string_view text) {
     JsonTextReader r(text);
     std::vector<Record> out;
-    if (FieldCodec<std::vector<Record>>::read(r, out)) r.end_of_text();
+    if (FieldCodec<std::vector<Record>>::read(r, out, true)) r.end_of_text();
     if (r.failed()) return Error{r.error_text()};
     return out;
 }

@@ -366,6 +366,41 @@ TEST(ReadValues, EmptyListAndWhitespaceAroundTheValue) {
     EXPECT_EQ((*two)[1].description, "d");
 }
 
+// A long list reserves room for its remaining elements from the length of its first ones:
+// lists of every length around that point read back whole, whether the first elements are
+// much shorter or much longer than the rest, and a fault after it keeps its place.
+TEST(ReadValues, ListsOfEveryLengthComeBackWhole) {
+    for (const bool short_first : {true, false}) {
+        for (std::size_t count = 0; count <= 40; ++count) {
+            std::vector<Project> written;
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool is_short = (i < 16) == short_first;
+                written.push_back(
+                    {"proj_" + std::to_string(i), std::string(is_short ? 1 : 300, 'n'), "/p", "d"});
+            }
+            const std::string text = to_pretty_text(written);
+            const std::string where =
+                std::to_string(count) + (short_first ? " short first" : " long first");
+            const auto read = read_list<Project>(text);
+            ASSERT_TRUE(read) << where << ": " << read.error();
+            ASSERT_EQ(read->size(), count) << where;
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(std::tie((*read)[i].id, (*read)[i].name),
+                          std::tie(written[i].id, written[i].name))
+                    << where << ", element " << i;
+            if (count < 20) continue;
+            std::string broken = text;
+            const std::size_t last_id = broken.rfind("\"proj_");
+            broken[last_id] = '1';
+            const auto failed = read_list<Project>(broken);
+            ASSERT_FALSE(failed) << where;
+            EXPECT_NE(failed.error().find("invalid type: integer `1`, expected a string"),
+                      std::string::npos)
+                << where << ": " << failed.error();
+        }
+    }
+}
+
 struct ValueCase {
     const char* name;
     Json value;
