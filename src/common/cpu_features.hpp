@@ -9,6 +9,11 @@ inline bool has_avx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+inline bool has_avx512bw() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
 #endif
 
 } // namespace ulvo

@@ -1,6 +1,8 @@
 // UTF-8 validation, lossy decoding and trimming.
 #include "common/utf8.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -75,14 +77,14 @@ bool is_valid_utf8_scalar(std::string_view bytes) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define ULVO_UTF8_AVX2 1
+#define ULVO_UTF8_SIMD 1
 
-// Thirty-two bytes at a time, after Keiser and Lemire, "Validating UTF-8 In Less Than One
-// Instruction Per Byte" (2021): three table lookups on nibbles of each byte and of the byte
-// before it classify every pair of neighbours; a continuation byte that a lead two or three
-// places back asks for is the only class that is allowed. Korean text is three-byte sequences
-// throughout, which a byte-at-a-time walk takes one branchy step at a time.
-namespace avx2 {
+// Many bytes at a time, after Keiser and Lemire, "Validating UTF-8 In Less Than One Instruction
+// Per Byte" (2021): three table lookups on nibbles of each byte and of the byte before it
+// classify every pair of neighbours; a continuation byte that a lead two or three places back
+// asks for is the only class that is allowed. Korean text is three-byte sequences throughout,
+// which a byte-at-a-time walk takes one branchy step at a time.
+namespace nibble_tables {
 
 // Error classes of a byte pair (previous, current).
 constexpr std::uint8_t too_short = 1 << 0;  // lead or ASCII after a lead
@@ -95,17 +97,82 @@ constexpr std::uint8_t too_large_1000 = 1 << 6;
 constexpr std::uint8_t overlong_4 = 1 << 6; // F0 80..8F
 constexpr std::uint8_t two_conts = 1 << 7;  // continuation after continuation
 constexpr std::uint8_t carry = too_short | too_long | two_conts;
+constexpr std::uint8_t large = carry | too_large | too_large_1000;
 
-__attribute__((target("avx2"))) inline __m256i
-table(std::uint8_t t0, std::uint8_t t1, std::uint8_t t2, std::uint8_t t3, std::uint8_t t4,
-      std::uint8_t t5, std::uint8_t t6, std::uint8_t t7, std::uint8_t t8, std::uint8_t t9,
-      std::uint8_t t10, std::uint8_t t11, std::uint8_t t12, std::uint8_t t13, std::uint8_t t14,
-      std::uint8_t t15) {
-    const auto c = [](std::uint8_t v) { return static_cast<char>(v); };
-    return _mm256_setr_epi8(c(t0), c(t1), c(t2), c(t3), c(t4), c(t5), c(t6), c(t7), c(t8), c(t9),
-                            c(t10), c(t11), c(t12), c(t13), c(t14), c(t15), c(t0), c(t1), c(t2),
-                            c(t3), c(t4), c(t5), c(t6), c(t7), c(t8), c(t9), c(t10), c(t11), c(t12),
-                            c(t13), c(t14), c(t15));
+using Table = std::array<std::uint8_t, 16>;
+
+// By the high nibble of the previous byte.
+alignas(16) constexpr Table first_high = {too_long,
+                                          too_long,
+                                          too_long,
+                                          too_long,
+                                          too_long,
+                                          too_long,
+                                          too_long,
+                                          too_long,
+                                          two_conts,
+                                          two_conts,
+                                          two_conts,
+                                          two_conts,
+                                          too_short | overlong_2,
+                                          too_short,
+                                          too_short | overlong_3 | surrogate,
+                                          too_short | too_large | too_large_1000 | overlong_4};
+// By the low nibble of the previous byte.
+alignas(16) constexpr Table first_low = {carry | overlong_3 | overlong_2 | overlong_4,
+                                         carry | overlong_2,
+                                         carry,
+                                         carry,
+                                         carry | too_large,
+                                         large,
+                                         large,
+                                         large,
+                                         large,
+                                         large,
+                                         large,
+                                         large,
+                                         large,
+                                         large | surrogate,
+                                         large,
+                                         large};
+// By the high nibble of the current byte.
+alignas(16) constexpr Table second_high = {
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
+    too_long | overlong_2 | two_conts | overlong_3 | too_large,
+    too_long | overlong_2 | two_conts | surrogate | too_large,
+    too_long | overlong_2 | two_conts | surrogate | too_large,
+    too_short,
+    too_short,
+    too_short,
+    too_short};
+
+// Subtracted with saturation from the last bytes of a block: what is left marks a lead whose
+// sequence runs past the block. The bytes before them never do.
+template <std::size_t width>
+constexpr std::array<std::uint8_t, width> open_limit = [] {
+    std::array<std::uint8_t, width> limit{};
+    limit.fill(0xFF);
+    limit[width - 3] = 0xF0 - 1;
+    limit[width - 2] = 0xE0 - 1;
+    limit[width - 1] = 0xC0 - 1;
+    return limit;
+}();
+
+} // namespace nibble_tables
+
+namespace avx2 {
+using namespace nibble_tables;
+
+__attribute__((target("avx2"))) inline __m256i lanes(const Table& t) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.data())));
 }
 
 // The 32 bytes ending `n` bytes before the end of `input`, continuing from `previous`.
@@ -132,42 +199,20 @@ __attribute__((target("avx2"))) inline void check_block(State& s, __m256i input)
         s.previous = input;
         return;
     }
-    const __m256i first_high = table(
-        too_long, too_long, too_long, too_long, too_long, too_long, too_long, too_long, two_conts,
-        two_conts, two_conts, two_conts, too_short | overlong_2, too_short,
-        too_short | overlong_3 | surrogate, too_short | too_large | too_large_1000 | overlong_4);
-    const __m256i first_low =
-        table(carry | overlong_3 | overlong_2 | overlong_4, carry | overlong_2, carry, carry,
-              carry | too_large, carry | too_large | too_large_1000,
-              carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-              carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-              carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-              carry | too_large | too_large_1000, carry | too_large | too_large_1000 | surrogate,
-              carry | too_large | too_large_1000, carry | too_large | too_large_1000);
-    const __m256i second_high = table(
-        too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
-        too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
-        too_long | overlong_2 | two_conts | overlong_3 | too_large,
-        too_long | overlong_2 | two_conts | surrogate | too_large,
-        too_long | overlong_2 | two_conts | surrogate | too_large, too_short, too_short, too_short,
-        too_short);
     const __m256i prev1 = before<1>(input, s.previous);
     const __m256i special = _mm256_and_si256(
         _mm256_and_si256(
-            _mm256_shuffle_epi8(first_high, high_nibbles(prev1)),
-            _mm256_shuffle_epi8(first_low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
-        _mm256_shuffle_epi8(second_high, high_nibbles(input)));
+            _mm256_shuffle_epi8(lanes(first_high), high_nibbles(prev1)),
+            _mm256_shuffle_epi8(lanes(first_low), _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+        _mm256_shuffle_epi8(lanes(second_high), high_nibbles(input)));
     // Bit 7 where a lead two bytes back (E0..) or three bytes back (F0..) wants this continuation.
     const __m256i third = _mm256_subs_epu8(before<2>(input, s.previous), _mm256_set1_epi8(0x60));
     const __m256i fourth = _mm256_subs_epu8(before<3>(input, s.previous), _mm256_set1_epi8(0x70));
     const __m256i wanted =
         _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(0x80)));
     s.error = _mm256_or_si256(s.error, _mm256_xor_si256(wanted, special));
-    // A lead in the last three bytes whose sequence runs past this block.
-    const __m256i open_limit = _mm256_setr_epi8(
-        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-        -1, -1, -1, -1, -1, -1, char(0xF0 - 1), char(0xE0 - 1), char(0xC0 - 1));
-    s.previous_incomplete = _mm256_subs_epu8(input, open_limit);
+    s.previous_incomplete = _mm256_subs_epu8(
+        input, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(open_limit<32>.data())));
     s.previous = input;
 }
 
@@ -186,15 +231,101 @@ __attribute__((target("avx2"))) bool is_valid(std::string_view bytes) {
 }
 
 } // namespace avx2
+
+// The same check sixty-four bytes at a time, for processors with AVX-512BW: the lookups work
+// within 16-byte lanes as with AVX2, so it takes the same steps for twice the bytes.
+namespace avx512 {
+using namespace nibble_tables;
+
+#define ULVO_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+ULVO_AVX512 inline __m512i lanes(const Table& t) {
+    return _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(t.data())));
+}
+
+// The 64 bytes ending `n` bytes before the end of `input`, continuing from `previous`: each
+// 16-byte lane of `input` is joined to the lane before it (the last lane of `previous` for the
+// first one).
+template <int n> ULVO_AVX512 inline __m512i before(__m512i input, __m512i previous) {
+    const __m512i lanes_before = _mm512_alignr_epi64(input, previous, 6);
+    return _mm512_alignr_epi8(input, lanes_before, 16 - n);
+}
+
+ULVO_AVX512 inline __m512i high_nibbles(__m512i v) {
+    return _mm512_and_si512(_mm512_srli_epi16(v, 4), _mm512_set1_epi8(0x0F));
+}
+
+struct State {
+    __m512i error;
+    __m512i previous;
+    __m512i previous_incomplete;
+};
+
+ULVO_AVX512 inline void check_block(State& s, __m512i input) {
+    if (_mm512_movepi8_mask(input) == 0) {
+        s.error = _mm512_or_si512(s.error, s.previous_incomplete);
+        s.previous_incomplete = _mm512_setzero_si512();
+        s.previous = input;
+        return;
+    }
+    const __m512i prev1 = before<1>(input, s.previous);
+    const __m512i special = _mm512_and_si512(
+        _mm512_and_si512(
+            _mm512_shuffle_epi8(lanes(first_high), high_nibbles(prev1)),
+            _mm512_shuffle_epi8(lanes(first_low), _mm512_and_si512(prev1, _mm512_set1_epi8(0x0F)))),
+        _mm512_shuffle_epi8(lanes(second_high), high_nibbles(input)));
+    const __m512i third = _mm512_subs_epu8(before<2>(input, s.previous), _mm512_set1_epi8(0x60));
+    const __m512i fourth = _mm512_subs_epu8(before<3>(input, s.previous), _mm512_set1_epi8(0x70));
+    const __m512i wanted =
+        _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(char(0x80)));
+    s.error = _mm512_or_si512(s.error, _mm512_xor_si512(wanted, special));
+    s.previous_incomplete = _mm512_subs_epu8(input, _mm512_loadu_si512(open_limit<64>.data()));
+    s.previous = input;
+}
+
+ULVO_AVX512 bool is_valid(std::string_view bytes) {
+    State s{_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
+    const std::size_t n = bytes.size();
+    // The bytes up to the first 64-byte boundary come first, after NUL bytes: a load that
+    // straddles two cache lines costs twice.
+    std::size_t i = std::min(n, (64 - reinterpret_cast<std::uintptr_t>(bytes.data()) % 64) % 64);
+    if (i > 0) {
+        alignas(64) char first[64] = {};
+        std::memcpy(first + 64 - i, bytes.data(), i);
+        check_block(s, _mm512_load_si512(first));
+    }
+    for (; i + 64 <= n; i += 64)
+        check_block(s, _mm512_load_si512(bytes.data() + i));
+    // The rest, padded with NUL bytes: a sequence left open at the end meets a NUL and fails.
+    alignas(64) char last[64] = {};
+    std::memcpy(last, bytes.data() + i, n - i);
+    check_block(s, _mm512_load_si512(last));
+    s.error = _mm512_or_si512(s.error, s.previous_incomplete);
+    return _mm512_test_epi8_mask(s.error, s.error) == 0;
+}
+
+#undef ULVO_AVX512
+
+} // namespace avx512
 #endif
 
 } // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-#if ULVO_UTF8_AVX2
+#if ULVO_UTF8_SIMD
+    if (has_avx512bw()) return avx512::is_valid(bytes);
     if (has_avx2()) return avx2::is_valid(bytes);
 #endif
     return is_valid_utf8_scalar(bytes);
+}
+
+std::vector<Utf8Check> available_utf8_checks() {
+    std::vector<Utf8Check> checks{{"scalar", is_valid_utf8_scalar}};
+#if ULVO_UTF8_SIMD
+    if (has_avx2()) checks.push_back({"avx2", avx2::is_valid});
+    if (has_avx512bw()) checks.push_back({"avx512", avx512::is_valid});
+#endif
+    return checks;
 }
 
 std::string decode_utf8_lossy(std::string_view bytes) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/case_name.hpp"
 
 #include "common/utf8.hpp"
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 // The check works on blocks of many bytes: a sequence must be judged the same wherever it falls,
-// across block boundaries, at the very end, and among ASCII or among other multi-byte text.
+// across block boundaries, at the very end, and among ASCII or among other multi-byte text, by
+// every way of checking this processor can run.
 TEST(ValidUtf8, SameVerdictAtEveryPlace) {
     const std::pair<std::string, bool> sequences[] = {
         {"\xC2\x80", true},
@@ -80,23 +83,56 @@ TEST(ValidUtf8, SameVerdictAtEveryPlace) {
         {"\xF0\x90\x80\x41", false},
         {"\xE2\x82\x41", false},
     };
-    for (const std::string& filler : {std::string("x"), std::string("가")}) {
-        for (const auto& [sequence, valid] : sequences) {
-            for (std::size_t before = 0; before < 70; ++before) {
-                for (std::size_t after : {0, 1, 2, 3, 31, 40}) {
-                    std::string text;
-                    while (text.size() < before)
-                        text += filler;
-                    text += sequence;
-                    for (std::size_t k = 0; k < after; ++k)
-                        text += filler;
-                    ASSERT_EQ(is_valid_utf8(text), valid)
-                        << "sequence of " << sequence.size() << " bytes after " << before
-                        << " bytes of " << filler << ", then " << after << " more";
+    for (const Utf8Check& check : available_utf8_checks()) {
+        for (const std::string& filler : {std::string("x"), std::string("가")}) {
+            for (const auto& [sequence, valid] : sequences) {
+                for (std::size_t before = 0; before < 134; ++before) {
+                    for (std::size_t after : {0, 1, 2, 3, 31, 40, 63, 64, 65}) {
+                        std::string text;
+                        while (text.size() < before)
+                            text += filler;
+                        text += sequence;
+                        for (std::size_t k = 0; k < after; ++k)
+                            text += filler;
+                        ASSERT_EQ(check.is_valid(text), valid)
+                            << check.name << ": sequence of " << sequence.size() << " bytes after "
+                            << before << " bytes of " << filler << ", then " << after << " more";
+                    }
                 }
             }
         }
     }
+}
+
+// Random texts built from pieces of valid and broken sequences, starting anywhere in memory:
+// every way of checking agrees with the byte-at-a-time one on each.
+TEST(ValidUtf8, EveryWayOfCheckingAgrees) {
+    const std::string pieces[] = {
+        "a",    "\n",   "가",       "\xC3\xA9",     "\xF0\x9F\x98\x80", "\xEF\xBF\xBF",
+        "\x80", "\xC2", "\xE0\xA0", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF",
+        "\xFF"};
+    const auto checks = available_utf8_checks();
+    std::mt19937 random(7);
+    std::size_t invalid = 0;
+    for (int round = 0; round < 4000; ++round) {
+        // Valid text with none, one or two broken pieces among it.
+        std::string text;
+        const std::size_t length = random() % 300;
+        while (text.size() < length)
+            text += pieces[random() % 6];
+        for (std::size_t broken = random() % 3; broken > 0; --broken)
+            text.insert(random() % (text.size() + 1), pieces[6 + random() % 7]);
+        // At every distance from a 64-byte boundary.
+        const std::size_t shift = static_cast<std::size_t>(round) % 64;
+        const std::string shifted = std::string(shift, 'p') + text;
+        const std::string_view view = std::string_view(shifted).substr(shift);
+        const bool expected = checks.front().is_valid(view);
+        invalid += !expected;
+        for (const Utf8Check& check : checks)
+            ASSERT_EQ(check.is_valid(view), expected) << check.name << " on round " << round;
+    }
+    EXPECT_GT(invalid, 1000u);
+    EXPECT_LT(invalid, 3500u);
 }
 
 struct TrimCase {
