@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "common/byte_scan.hpp"
 #include "common/json.hpp"
@@ -62,6 +63,23 @@ void append_utf8(std::string& out, std::uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// `out` holds `text` afterwards. The members of a record being read are empty: constructing
+// one anew costs less than assign(), whose general replace first weighs overlaps and the old
+// capacity.
+void fill_string(std::string& out, std::string_view text) {
+    if (!out.empty()) {
+        out.assign(text);
+        return;
+    }
+    std::destroy_at(&out);
+    try {
+        std::construct_at(&out, text);
+    } catch (...) {
+        std::construct_at(&out); // left a valid empty string when allocation fails
+        throw;
     }
 }
 
@@ -191,7 +209,7 @@ bool JsonTextReader::read_string(std::string& out, std::string_view expected) {
     // its size and capacity just after they were stored, which stalls.)
     std::string_view view;
     if (!parse_string_body(m_scratch, view)) return false;
-    out.assign(view);
+    fill_string(out, view);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bridge/answer.hpp"
 #include "bridge/dispatch.hpp"
@@ -293,7 +294,13 @@ int main(int argc, char** argv) {
         ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
         ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of all benchmarks run in random order, so that a slow spell of the
+    // machine falls on every decoder alike instead of on whichever ran during it.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int arg_count = static_cast<int>(args.size());
+    benchmark::Initialize(&arg_count, args.data());
     for (const char* set : {"chat", "projects"}) {
         const bool chat = std::string(set) == "chat";
         add(chat ? ours_chat : ours_projects, chat ? "ours_chat" : "ours_projects");
