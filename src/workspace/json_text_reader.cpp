@@ -199,7 +199,11 @@ bool JsonTextReader::end_of_text() {
     return true;
 }
 
-bool JsonTextReader::read_string(std::string& out, std::string_view expected) {
+// Compiled twice like the string body, which it takes inline: a record's strings are read one
+// call deep.
+template <bool wide>
+[[gnu::always_inline]] inline bool JsonTextReader::read_string_as(std::string& out,
+                                                                  std::string_view expected) {
     const int c = skip_whitespace();
     if (c < 0) return fail_peek(k_eof_value);
     if (c != '"') return fail_invalid_type(expected);
@@ -208,7 +212,7 @@ bool JsonTextReader::read_string(std::string& out, std::string_view expected) {
     // at its final size. (Assigning a string built aside costs more: moving it in reads back
     // its size and capacity just after they were stored, which stalls.)
     std::string_view view;
-    if (!parse_string_body(m_scratch, view)) return false;
+    if (!string_body<wide>(m_scratch, view)) return false;
     fill_string(out, view);
     return true;
 }
@@ -554,8 +558,19 @@ bool JsonTextReader::string_body_avx2(std::string& scratch, std::string_view& ou
     return string_body<true>(scratch, out);
 }
 
+#if ULVO_BYTE_SCAN_AVX2
+__attribute__((target("avx2")))
+#endif
+bool JsonTextReader::read_string_avx2(std::string& out, std::string_view expected) {
+    return read_string_as<true>(out, expected);
+}
+
 bool JsonTextReader::string_body_narrow(std::string& scratch, std::string_view& out) {
     return string_body<false>(scratch, out);
+}
+
+bool JsonTextReader::read_string_narrow(std::string& out, std::string_view expected) {
+    return read_string_as<false>(out, expected);
 }
 
 bool JsonTextReader::parse_escape(std::string& scratch) {

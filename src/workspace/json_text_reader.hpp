@@ -146,7 +146,9 @@ class JsonTextReader {
 
     // Values, each starting with whitespace skipping. `expected` names what the caller
     // wants, for the invalid-type message.
-    bool read_string(std::string& out, std::string_view expected);
+    [[gnu::always_inline]] bool read_string(std::string& out, std::string_view expected) {
+        return m_wide ? read_string_avx2(out, expected) : read_string_narrow(out, expected);
+    }
     bool read_bool(bool& out, std::string_view expected);
     bool read_number(JsonNumber& out, std::string_view expected);
     // Null at the cursor? Consumes it.
@@ -197,6 +199,9 @@ class JsonTextReader {
     }
     template <bool wide> bool string_body(std::string& scratch, std::string_view& out);
     bool string_body_avx2(std::string& scratch, std::string_view& out);
+    template <bool wide> bool read_string_as(std::string& out, std::string_view expected);
+    bool read_string_avx2(std::string& out, std::string_view expected);
+    bool read_string_narrow(std::string& out, std::string_view expected);
     bool string_body_narrow(std::string& scratch, std::string_view& out);
     bool unescape_wide(std::string& scratch, std::size_t start, std::size_t i,
                        std::string_view& out);
