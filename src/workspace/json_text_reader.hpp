@@ -129,6 +129,17 @@ class JsonTextReader {
         m_index = close + 1;
         return true;
     }
+    // Are the next bytes `literal`? Then they are consumed. For bytes this reader accepted
+    // before in the same place of a value's grammar.
+    [[gnu::always_inline]] bool take_literal(std::string_view literal) {
+        if (m_text.size() - m_index < literal.size()) return false;
+        if (std::memcmp(m_text.data() + m_index, literal.data(), literal.size()) != 0) return false;
+        m_index += literal.size();
+        return true;
+    }
+    std::string_view text_between(std::size_t from, std::size_t to) const {
+        return m_text.substr(from, to - from);
+    }
     [[gnu::always_inline]] bool expect_colon() {
         if (skip_whitespace() != ':') return fail_expect_colon();
         eat();

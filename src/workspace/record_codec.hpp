@@ -176,6 +176,12 @@ template <> struct FieldCodec<Json> {
     }
 };
 
+namespace detail {
+template <class Record> struct FieldLayout;
+template <class Record>
+bool read_record(JsonTextReader& r, Record& out, FieldLayout<Record>* layout = nullptr);
+} // namespace detail
+
 template <class T> struct FieldCodec<std::vector<T>> {
     static Json write(const std::vector<T>& items) {
         Json array = Json::array();
@@ -207,12 +213,19 @@ template <class T> struct FieldCodec<std::vector<T>> {
         r.eat();
         out.clear();
         bool first = true;
+        // Elements that are records share what the one before showed of their layout.
+        constexpr bool records = requires { RecordInfo<T>::fields; };
+        [[maybe_unused]] std::conditional_t<records, detail::FieldLayout<T>, char> layout{};
         for (;;) {
             bool has = false;
             if (!r.next_element(first, has)) return false;
             if (!has) break;
             if (whole_text && out.size() == k_sampled) reserve_rest(r, out, start);
-            if (!FieldCodec<T>::read(r, out.emplace_back())) return false;
+            if constexpr (records) {
+                if (!detail::read_record(r, out.emplace_back(), &layout)) return false;
+            } else {
+                if (!FieldCodec<T>::read(r, out.emplace_back())) return false;
+            }
         }
         return r.end_array();
     }
@@ -320,7 +333,18 @@ template <class Record> std::string struct_name() {
     return fill("struct {}", RecordInfo<Record>::name);
 }
 
-template <class Record> bool read_object(JsonTextReader& r, Record& out) {
+// The records of a list are laid out alike: the bytes between one field's value and the next
+// one's (a comma, the line break and indentation, the key, the colon and a space) are the same
+// in every record. They are kept, for each field, from the last record that was read the long
+// way, and compared whole at the next record's cursor: where they match, the long way would
+// have accepted exactly them and stopped at the value. Empty: not seen yet.
+template <class Record> struct FieldLayout {
+    std::array<std::string_view, field_count<Record>> before_value{};
+};
+
+// `layout`, where given, is what the records before this one showed (see FieldLayout).
+template <class Record>
+bool read_object(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
     constexpr std::size_t n = field_count<Record>;
     std::array<bool, n> seen{};
     bool first = true;
@@ -332,6 +356,18 @@ template <class Record> bool read_object(JsonTextReader& r, Record& out) {
     bool ok = true;
     const auto read_in_order = [&]<std::size_t I>() __attribute__((always_inline)) {
         constexpr const auto& f = std::get<I>(RecordInfo<Record>::fields);
+        using Member = std::decay_t<decltype(out.*(f.member))>;
+        if (layout) {
+            const std::string_view known = layout->before_value[I];
+            if (!known.empty() && r.take_literal(known)) {
+                first = false;
+                seen[I] = true;
+                ++in_order;
+                ok = FieldCodec<Member>::read(r, out.*(f.member));
+                return ok;
+            }
+        }
+        const std::size_t before = r.index();
         bool has = false;
         if (!r.next_key(first, has)) {
             ok = false;
@@ -342,8 +378,12 @@ template <class Record> bool read_object(JsonTextReader& r, Record& out) {
         } else {
             seen[I] = true;
             ++in_order;
-            using Member = std::decay_t<decltype(out.*(f.member))>;
-            ok = r.expect_colon() && FieldCodec<Member>::read(r, out.*(f.member));
+            ok = r.expect_colon();
+            if (ok && layout) {
+                r.skip_whitespace();
+                layout->before_value[I] = r.text_between(before, r.index());
+            }
+            ok = ok && FieldCodec<Member>::read(r, out.*(f.member));
             return ok;
         }
         return false;
@@ -419,12 +459,13 @@ template <class Record> bool read_array(JsonTextReader& r, Record& out) {
 
 // A failure inside the value keeps its place; one that concerns the record as a whole
 // (missing, duplicate, too short) is placed after the closing bracket has been read.
-template <class Record> bool read_record(JsonTextReader& r, Record& out) {
+template <class Record>
+bool read_record(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
     const int c = r.skip_whitespace();
     if (c < 0) return r.fail_peek("EOF while parsing a value");
     if (c != '[' && c != '{') return r.fail_invalid_type(struct_name<Record>());
     r.eat();
-    const bool ok = c == '[' ? read_array(r, out) : read_object(r, out);
+    const bool ok = c == '[' ? read_array(r, out) : read_object(r, out, layout);
     const bool closed_early = !ok && r.failed() && !r.error_is_unplaced();
     if (!closed_early) {
         if (c == '[')

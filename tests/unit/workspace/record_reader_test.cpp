@@ -401,6 +401,64 @@ TEST(ReadValues, ListsOfEveryLengthComeBackWhole) {
     }
 }
 
+// Records of one list are read alike once the first has shown its layout: the next ones must
+// still be read right, and fail at the right place, wherever they depart from it.
+TEST(ReadValues, RecordsLaidOutUnlikeTheOnesBefore) {
+    const std::string pretty =
+        "  {\n    \"id\": \"a\",\n    \"title\": \"t\",\n    \"date\": \"d\"\n  }";
+    const std::string head = "[\n" + pretty + ",\n" + pretty + ",\n";
+    struct LayoutCase {
+        const char* name;
+        std::string third;
+        std::string expected; // the third record's id and title, or the error
+    };
+    const LayoutCase cases[] = {
+        {"same layout", pretty, "a t"},
+        {"compact", R"({"id":"b","title":"u","date":"d"})", "b u"},
+        {"other indentation", "{\n\t\"id\": \"b\",\n\t\"title\": \"u\",\n\t\"date\": \"d\"\n}",
+         "b u"},
+        {"no space after colons",
+         "  {\n    \"id\":\"b\",\n    \"title\":\"u\",\n    \"date\":\"d\"\n  }", "b u"},
+        {"keys in another order",
+         "  {\n    \"title\": \"u\",\n    \"id\": \"b\",\n    \"date\": \"d\"\n  }", "b u"},
+        {"escaped key",
+         "  {\n    \"i\\u0064\": \"b\",\n    \"title\": \"u\",\n    \"date\": \"d\"\n  }", "b u"},
+        {"longer key with the same start",
+         "  {\n    \"id\": \"b\",\n    \"titles\": \"x\",\n    \"title\": \"u\",\n    \"date\": "
+         "\"d\"\n  }",
+         "b u"},
+        {"extra field first",
+         "  {\n    \"x\": 1,\n    \"id\": \"b\",\n    \"title\": \"u\",\n    \"date\": \"d\"\n  }",
+         "b u"},
+        {"optional fields after",
+         "  {\n    \"id\": \"b\",\n    \"title\": \"u\",\n    \"date\": \"d\",\n    \"input\": "
+         "null\n  }",
+         "b u"},
+        {"array form", R"(["b","u","d",null,null])", "b u"},
+        {"wrong type where the layout matched",
+         "  {\n    \"id\": \"b\",\n    \"title\": 7,\n    \"date\": \"d\"\n  }",
+         at("invalid type: integer `7`, expected a string", 14, 14)},
+        {"missing field", "  {\n    \"id\": \"b\",\n    \"date\": \"d\"\n  }",
+         at("missing field `title`", 15, 3)},
+        {"duplicate field",
+         "  {\n    \"id\": \"b\",\n    \"title\": \"u\",\n    \"id\": \"c\",\n    \"date\": "
+         "\"d\"\n  }",
+         at("duplicate field `id`", 15, 8)},
+        {"cut after a known key",
+         "  {\n    \"id\": \"b\",\n    \"title\": ", at("EOF while parsing a value", 14, 13)},
+        {"cut inside a known key", "  {\n    \"id\": \"b\",\n    \"tit",
+         at("EOF while parsing a string", 14, 8)},
+    };
+    for (const auto& c : cases) {
+        const bool cut = c.third.back() != '}' && c.third.back() != ']';
+        const std::string text = head + c.third + (cut ? "" : "\n]");
+        const auto items = read_list<ChatHistoryItem>(text);
+        const std::string outcome =
+            items ? (*items)[2].id + " " + (*items)[2].title : items.error();
+        EXPECT_EQ(outcome, c.expected) << c.name << ":\n" << text;
+    }
+}
+
 struct ValueCase {
     const char* name;
     Json value;
