@@ -180,6 +180,8 @@ namespace detail {
 template <class Record> struct FieldLayout;
 template <class Record>
 bool read_record(JsonTextReader& r, Record& out, FieldLayout<Record>* layout = nullptr);
+template <class Record>
+bool read_opened_object(JsonTextReader& r, Record& out, FieldLayout<Record>* layout);
 } // namespace detail
 
 template <class T> struct FieldCodec<std::vector<T>> {
@@ -217,12 +219,25 @@ template <class T> struct FieldCodec<std::vector<T>> {
         constexpr bool records = requires { RecordInfo<T>::fields; };
         [[maybe_unused]] std::conditional_t<records, detail::FieldLayout<T>, char> layout{};
         for (;;) {
-            bool has = false;
-            if (!r.next_element(first, has)) return false;
-            if (!has) break;
+            // The bytes up to the next record's opening brace, where they are the usual ones.
+            bool opened = false;
+            if constexpr (records) opened = !first && layout.take_between_records(r);
+            if (!opened) {
+                const std::size_t before = r.index();
+                const bool was_first = first;
+                bool has = false;
+                if (!r.next_element(first, has)) return false;
+                if (!has) break;
+                if constexpr (records) {
+                    if (!was_first) layout.learn_between_records(r, before);
+                }
+            }
             if (whole_text && out.size() == k_sampled) reserve_rest(r, out, start);
             if constexpr (records) {
-                if (!detail::read_record(r, out.emplace_back(), &layout)) return false;
+                T& element = out.emplace_back();
+                if (!(opened ? detail::read_opened_object(r, element, &layout)
+                             : detail::read_record(r, element, &layout)))
+                    return false;
             } else {
                 if (!FieldCodec<T>::read(r, out.emplace_back())) return false;
             }
@@ -335,11 +350,28 @@ template <class Record> std::string struct_name() {
 
 // The records of a list are laid out alike: the bytes between one field's value and the next
 // one's (a comma, the line break and indentation, the key, the colon and a space) are the same
-// in every record. They are kept, for each field, from the last record that was read the long
-// way, and compared whole at the next record's cursor: where they match, the long way would
-// have accepted exactly them and stopped at the value. Empty: not seen yet.
+// in every record, and so are those between the last value and the closing brace, and between
+// one record and the next one's opening brace. They are kept from the last record that was
+// read the long way, and compared whole at the next record's cursor: where they match, the
+// long way would have accepted exactly them and stopped where they end. Empty: not seen yet.
 template <class Record> struct FieldLayout {
     std::array<std::string_view, field_count<Record>> before_value{};
+    std::string_view before_closing;  // white space only
+    std::string_view between_records; // from after a closing brace to the next opening one
+
+    bool take_between_records(JsonTextReader& r) const {
+        return !between_records.empty() && r.take_literal(between_records);
+    }
+    // After the long way to the element at the cursor, from `from`.
+    void learn_between_records(JsonTextReader& r, std::size_t from) {
+        if (r.skip_whitespace() == '{') between_records = r.text_between(from, r.index() + 1);
+    }
+    // After the last field: up to the closing brace, if that is what follows.
+    void skip_to_closing(JsonTextReader& r) {
+        if (!before_closing.empty() && r.take_literal(before_closing)) return;
+        const std::size_t from = r.index();
+        if (r.skip_whitespace() == '}') before_closing = r.text_between(from, r.index());
+    }
 };
 
 // `layout`, where given, is what the records before this one showed (see FieldLayout).
@@ -393,6 +425,7 @@ bool read_object(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
     }
     (std::make_index_sequence<n>{});
     if (!ok) return false;
+    if (layout && in_order == n && next == Next::key) layout->skip_to_closing(r);
     std::string scratch;
     std::size_t likely = in_order;
     while (next != Next::closed) {
@@ -465,14 +498,18 @@ bool read_record(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
     if (c < 0) return r.fail_peek("EOF while parsing a value");
     if (c != '[' && c != '{') return r.fail_invalid_type(struct_name<Record>());
     r.eat();
-    const bool ok = c == '[' ? read_array(r, out) : read_object(r, out, layout);
-    const bool closed_early = !ok && r.failed() && !r.error_is_unplaced();
-    if (!closed_early) {
-        if (c == '[')
-            r.end_array();
-        else
-            r.end_object();
-    }
+    if (c == '{') return read_opened_object(r, out, layout);
+    const bool closed_early = !read_array(r, out) && r.failed() && !r.error_is_unplaced();
+    if (!closed_early) r.end_array();
+    r.place_error();
+    return !r.failed();
+}
+
+// The rest of a record written as an object, after its opening brace.
+template <class Record>
+bool read_opened_object(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
+    const bool closed_early = !read_object(r, out, layout) && r.failed() && !r.error_is_unplaced();
+    if (!closed_early) r.end_object();
     r.place_error();
     return !r.failed();
 }

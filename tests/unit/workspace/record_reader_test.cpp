@@ -448,6 +448,14 @@ TEST(ReadValues, RecordsLaidOutUnlikeTheOnesBefore) {
          "  {\n    \"id\": \"b\",\n    \"title\": ", at("EOF while parsing a value", 14, 13)},
         {"cut inside a known key", "  {\n    \"id\": \"b\",\n    \"tit",
          at("EOF while parsing a string", 14, 8)},
+        {"cut after the opening brace", "  {", at("EOF while parsing an object", 12, 3)},
+        {"cut before the closing brace",
+         "  {\n    \"id\": \"b\",\n    \"title\": \"u\",\n    \"date\": \"d\"\n  ",
+         at("EOF while parsing an object", 16, 2)},
+        {"another field where the brace closed before",
+         "  {\n    \"id\": \"b\",\n    \"title\": \"u\",\n    \"date\": \"d\"\n  ,\"input\": "
+         "\"i\"}",
+         "b u"},
     };
     for (const auto& c : cases) {
         const bool cut = c.third.back() != '}' && c.third.back() != ']';
