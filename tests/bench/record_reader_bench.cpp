@@ -34,7 +34,7 @@ using namespace ulvo;
 using namespace ulvo::workspace;
 
 constexpr int k_entries = 100000;
-constexpr int k_repetitions = 15;
+constexpr int k_repetitions = 25;
 
 const std::string& chat_text() {
     static const std::string text = [] {
