@@ -56,6 +56,23 @@ inline std::size_t find_json_escape(std::string_view text, std::size_t i) {
     return n;
 }
 
+// Whether the first `n` (at most 32) bytes at `a` and `b` are the same, for callers that may
+// read 32 bytes at both: two compares instead of a call to memcmp.
+inline bool same_first_bytes_of_32(const char* a, const char* b, std::size_t n) {
+#if defined(__SSE2__)
+    const auto equal16 = [](const char* x, const char* y) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
+    };
+    const std::uint32_t equal = equal16(a, b) | equal16(a + 16, b + 16) << 16;
+    const std::uint32_t wanted = n >= 32 ? ~0u : (1u << n) - 1;
+    return (equal & wanted) == wanted;
+#else
+    return std::memcmp(a, b, n) == 0;
+#endif
+}
+
 #if ULVO_BYTE_SCAN_AVX2
 // The same search, thirty-two bytes at a time, for callers built for AVX2 that have checked
 // the processor (has_avx2): the product itself is built for every x86-64 processor.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_scan.hpp"
 #include "common/json.hpp"
 
 namespace ulvo::workspace {
@@ -129,12 +130,18 @@ class JsonTextReader {
         m_index = close + 1;
         return true;
     }
-    // Are the next bytes `literal`? Then they are consumed. For bytes this reader accepted
-    // before in the same place of a value's grammar.
+    // Are the next bytes `literal`? Then they are consumed. For bytes of this reader's text that
+    // it accepted before in the same place of a value's grammar.
     [[gnu::always_inline]] bool take_literal(std::string_view literal) {
-        if (m_text.size() - m_index < literal.size()) return false;
-        if (std::memcmp(m_text.data() + m_index, literal.data(), literal.size()) != 0) return false;
-        m_index += literal.size();
+        const char* at = m_text.data() + m_index;
+        const char* end = m_text.data() + m_text.size();
+        const std::size_t n = literal.size();
+        if (static_cast<std::size_t>(end - at) < n) return false;
+        const bool same = n <= 32 && end - at >= 32 && end - literal.data() >= 32
+                              ? same_first_bytes_of_32(at, literal.data(), n)
+                              : std::memcmp(at, literal.data(), n) == 0;
+        if (!same) return false;
+        m_index += n;
         return true;
     }
     std::string_view text_between(std::size_t from, std::size_t to) const {
