@@ -68,8 +68,8 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 // `out` holds `text` afterwards. The members of a record being read are empty: constructing
 // one anew costs less than assign(), whose general replace first weighs overlaps and the old
-// capacity.
-void fill_string(std::string& out, std::string_view text) {
+// capacity. Inline in the string reader: a call here costs as much again.
+[[gnu::always_inline]] inline void fill_string(std::string& out, std::string_view text) {
     if (!out.empty()) {
         out.assign(text);
         return;
