@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -85,9 +86,15 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 } // namespace
 
+namespace {
+std::atomic<bool> g_wide_scans_allowed{true};
+} // namespace
+
+void allow_wide_scans(bool allowed) { g_wide_scans_allowed = allowed; }
+
 JsonTextReader::JsonTextReader(std::string_view text) : m_text(text) {
 #if ULVO_BYTE_SCAN_AVX2
-    m_wide = has_avx2();
+    m_wide = has_avx2() && g_wide_scans_allowed.load(std::memory_order_relaxed);
 #endif
 }
 

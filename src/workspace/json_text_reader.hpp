@@ -21,6 +21,10 @@ struct JsonNumber {
     double f = 0.0;
 };
 
+// Readers made after allow_wide_scans(false) scan strings without AVX2 even where the processor
+// has it, as they do on processors without it: for tests of both ways on one machine.
+void allow_wide_scans(bool allowed);
+
 // Cursor over one text. Every read_* and expect_* returns false once an error is recorded;
 // the first error wins, later ones are dropped, and the reader is not used after that
 // except to close brackets the way a partly read record would.

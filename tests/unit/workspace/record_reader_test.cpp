@@ -6,6 +6,7 @@
 #include <functional>
 #include <tuple>
 
+#include "workspace/json_text_reader.hpp"
 #include "workspace/records.hpp"
 
 namespace ulvo::workspace {
@@ -465,6 +466,42 @@ TEST(ReadValues, RecordsLaidOutUnlikeTheOnesBefore) {
             items ? (*items)[2].id + " " + (*items)[2].title : items.error();
         EXPECT_EQ(outcome, c.expected) << c.name << ":\n" << text;
     }
+}
+
+// Processors without AVX2 scan strings sixteen or eight bytes at a time: that way must read every
+// text as the wide one does, with the same records or the same error at the same place.
+TEST(ReadValues, NarrowAndWideScansAgree) {
+    std::vector<std::string> texts;
+    const std::string tail = R"(","title":"제목","date":"d"}])";
+    for (const std::string insert :
+         {"", "\\n", "\\\"", "\\\\", "\\u00e9", "\\ud83d\\ude00", "\\ud800", "\\x", "\x01", "가"}) {
+        for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 100u}) {
+            for (std::size_t place = 0; place <= length; place += 1 + length / 8) {
+                const std::string text = R"([{"id":")" + std::string(place, 'a') + insert +
+                                         std::string(length - place, 'b') + tail;
+                texts.push_back(text);
+                texts.push_back(text.substr(0, text.size() / 2));
+            }
+        }
+    }
+    std::vector<ChatHistoryItem> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back({"chat_" + std::to_string(i), "회의 \"요약\" " + std::to_string(i), "d",
+                         std::string(i * 3, 'x') + "\n\t끝", std::nullopt});
+    texts.push_back(to_pretty_text(items));
+
+    const auto outcome = [](const std::string& text) {
+        const auto read = read_list<ChatHistoryItem>(text);
+        if (!read) return read.error();
+        return to_compact_text(*read);
+    };
+    std::vector<std::string> wide;
+    for (const auto& text : texts)
+        wide.push_back(outcome(text));
+    allow_wide_scans(false);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(outcome(texts[i]), wide[i]) << texts[i];
+    allow_wide_scans(true);
 }
 
 struct ValueCase {
