@@ -184,6 +184,25 @@ class Child:
         self.process.wait(timeout=20)
 
 
+def shown(driver, css):
+    """Whether an element matching `css` is laid out in the page."""
+    return driver.execute("""
+        const e = document.querySelector(arguments[0]);
+        return e !== null && e.getClientRects().length > 0;""", css)
+
+
+def sign_in_as_returning_user(driver, page, token, user):
+    """A token in the keyring and the cached user, then a reload: the page starts signed in with no
+    backend asked. The cached user goes first: the first start's own check may still be running, and
+    a token found without a cached user is asked of the backend and, with none there, deleted."""
+    driver.execute("localStorage.setItem('auth_user', arguments[0]);", json.dumps(user))
+    page.shell("credential.set", {"account": "auth_token", "secret": token})
+    # The first page may sign in too: the chat view counts once the reloaded page shows it.
+    driver.execute("window.__ulvo_before_reload = true; location.reload();")
+    wait_for(lambda: driver.execute("return window.__ulvo_before_reload === undefined;")
+             and shown(driver, ".chat-view"), what="the chat view")
+
+
 def window_geometry(window):
     """(x, y, width, height) of the window on the screen."""
     done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,

@@ -59,15 +59,8 @@ class ToolsHub(unittest.TestCase):
         cls.addClassCleanup(cls.driver.close)
         cls.page = h.Page(cls.driver)
         cls.window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
-        cls.sign_in_as_returning_user()
-
-    @classmethod
-    def sign_in_as_returning_user(cls):
-        """A token in the keyring and the cached user: the page starts signed in, no backend needed."""
-        cls.page.shell("credential.set", {"account": "auth_token", "secret": "gui-tools-token"})
-        user = {"username": "도구시험", "email": "tools@example.com"}
-        cls.driver.execute("localStorage.setItem('auth_user', arguments[0]); location.reload();", json.dumps(user))
-        h.wait_for(lambda: cls.shown(".chat-view"), what="the chat view")
+        h.sign_in_as_returning_user(cls.driver, cls.page, "gui-tools-token",
+                                    {"username": "도구시험", "email": "tools@example.com"})
 
     @classmethod
     def shown(cls, css):

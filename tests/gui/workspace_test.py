@@ -21,11 +21,8 @@ class Workspace(unittest.TestCase):
         cls.driver = h.WebDriver()
         cls.addClassCleanup(cls.driver.close)
         cls.page = h.Page(cls.driver)
-        # A token in the keyring and the cached user: the page starts signed in.
-        cls.page.shell("credential.set", {"account": "auth_token", "secret": "gui-workspace-token"})
-        user = {"username": "작업공간", "email": "ws@example.com"}
-        cls.driver.execute("localStorage.setItem('auth_user', arguments[0]); location.reload();", json.dumps(user))
-        h.wait_for(lambda: cls.shown(".chat-view"), what="the chat view")
+        h.sign_in_as_returning_user(cls.driver, cls.page, "gui-workspace-token",
+                                    {"username": "작업공간", "email": "ws@example.com"})
 
     @classmethod
     def shown(cls, css):
