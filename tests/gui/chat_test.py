@@ -83,9 +83,7 @@ class ChatInWindow(unittest.TestCase):
 
     @classmethod
     def shown(cls, css):
-        return cls.driver.execute("""
-            const e = document.querySelector(arguments[0]);
-            return e !== null && e.getClientRects().length > 0;""", css)
+        return h.shown(cls.driver, css)
 
     def text_of(self, css):
         return self.driver.execute("return document.querySelector(arguments[0])?.textContent ?? null;", css)

@@ -82,9 +82,7 @@ class EcosystemView(unittest.TestCase):
 
     @classmethod
     def shown(cls, css):
-        return cls.driver.execute("""
-            const e = document.querySelector(arguments[0]);
-            return e !== null && e.getClientRects().length > 0;""", css)
+        return h.shown(cls.driver, css)
 
     # The page's dialogs through WebDriver's user-prompt endpoints.
     def prompt_text(self):

@@ -365,9 +365,7 @@ class SignIn(WebDriverCase):
         super().setUpClass()
 
     def shown(self, css):
-        return self.driver.execute("""
-            const e = document.querySelector(arguments[0]);
-            return e !== null && e.getClientRects().length > 0;""", css)
+        return h.shown(self.driver, css)
 
     def sign_up(self):
         h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")

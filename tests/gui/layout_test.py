@@ -101,9 +101,7 @@ class FitsTheWindow(g.WebDriverCase):
         super().setUpClass()
 
     def shown(self, css):
-        return self.driver.execute("""
-            const e = document.querySelector(arguments[0]);
-            return e !== null && e.getClientRects().length > 0;""", css)
+        return h.shown(self.driver, css)
 
     def wait_shown(self, css, what):
         h.wait_for(lambda: self.shown(css), what=what)

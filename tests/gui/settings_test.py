@@ -82,9 +82,7 @@ class SettingsWindow(g.WebDriverCase):
 
     @classmethod
     def shown(cls, css):
-        return cls.driver.execute("""
-            const e = document.querySelector(arguments[0]);
-            return e !== null && e.getClientRects().length > 0;""", css)
+        return h.shown(cls.driver, css)
 
     @classmethod
     def sign_up(cls):

@@ -64,9 +64,7 @@ class ToolsHub(unittest.TestCase):
 
     @classmethod
     def shown(cls, css):
-        return cls.driver.execute("""
-            const e = document.querySelector(arguments[0]);
-            return e !== null && e.getClientRects().length > 0;""", css)
+        return h.shown(cls.driver, css)
 
     def text(self, css):
         return self.driver.execute("return document.querySelector(arguments[0])?.innerText.trim() ?? null;", css)

@@ -26,9 +26,7 @@ class Workspace(unittest.TestCase):
 
     @classmethod
     def shown(cls, css):
-        return cls.driver.execute("""
-            const e = document.querySelector(arguments[0]);
-            return e !== null && e.getClientRects().length > 0;""", css)
+        return h.shown(cls.driver, css)
 
     def click_text(self, css, text):
         found = self.driver.execute("""
