@@ -4,27 +4,9 @@
 #include "common/large_text.hpp"
 
 namespace ulvo::bridge {
-namespace {
-
-// A text given whole.
-class GivenText final : public AnswerWriter {
-  public:
-    explicit GivenText(std::string text) : m_text(std::move(text)) {}
-    std::size_t size_hint() const override { return m_text.size(); }
-    void append_compact_text(std::string& out) const override { out += m_text; }
-
-  private:
-    std::string m_text;
-};
-
-} // namespace
 
 Answer Answer::from_writer(std::shared_ptr<const AnswerWriter> writer) {
     return Answer(Writer(std::move(writer)));
-}
-
-Answer Answer::from_compact_text(std::string text) {
-    return from_writer(std::make_shared<GivenText>(std::move(text)));
 }
 
 void Answer::append_compact_text(std::string& out) const {

@@ -33,8 +33,6 @@ class Answer {
         Answer(T&& value)
         : m_form(std::in_place_type<Json>, std::forward<T>(value)) {}
     static Answer from_writer(std::shared_ptr<const AnswerWriter> writer);
-    // `text` must be the compact text of one JSON value, as to_compact_text writes it.
-    static Answer from_compact_text(std::string text);
 
     // Appends the compact text: the value written, or the writer's text.
     void append_compact_text(std::string& out) const;

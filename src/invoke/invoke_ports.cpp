@@ -10,7 +10,7 @@ namespace ulvo::invoke {
 
 void LineWriter::write(const Json& line) { write_text(to_compact_text(line)); }
 
-void LineWriter::write_text(std::string text) {
+void LineWriter::write_text(std::string_view text) {
     std::lock_guard lock(m_mutex);
     // The line feed is written on its own: appending it could copy an answer of many megabytes.
     std::fwrite(text.data(), 1, text.size(), stdout);

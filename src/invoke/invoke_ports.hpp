@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/ports.hpp"
 
@@ -16,7 +17,7 @@ class LineWriter {
   public:
     void write(const Json& line);
     // `text` is one line's JSON text, without the line feed.
-    void write_text(std::string text);
+    void write_text(std::string_view text);
 
   private:
     std::mutex m_mutex;

@@ -84,10 +84,8 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-} // namespace
-
-namespace {
 std::atomic<bool> g_wide_scans_allowed{true};
+
 } // namespace
 
 void allow_wide_scans(bool allowed) { g_wide_scans_allowed = allowed; }

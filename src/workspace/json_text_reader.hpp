@@ -221,10 +221,10 @@ class JsonTextReader {
     }
     template <bool wide> bool string_body(std::string& scratch, std::string_view& out);
     bool string_body_avx2(std::string& scratch, std::string_view& out);
+    bool string_body_narrow(std::string& scratch, std::string_view& out);
     template <bool wide> bool read_string_as(std::string& out, std::string_view expected);
     bool read_string_avx2(std::string& out, std::string_view expected);
     bool read_string_narrow(std::string& out, std::string_view expected);
-    bool string_body_narrow(std::string& scratch, std::string_view& out);
     bool unescape_wide(std::string& scratch, std::size_t start, std::size_t i,
                        std::string_view& out);
     bool parse_escape(std::string& scratch);

@@ -359,16 +359,18 @@ template <class Record> struct FieldLayout {
     std::string_view before_closing;  // white space only
     std::string_view between_records; // from after a closing brace to the next opening one
 
-    bool take_between_records(JsonTextReader& r) const {
-        return !between_records.empty() && r.take_literal(between_records);
+    // Takes `known` bytes at the cursor where they stand there.
+    static bool take(JsonTextReader& r, std::string_view known) {
+        return !known.empty() && r.take_literal(known);
     }
+    bool take_between_records(JsonTextReader& r) const { return take(r, between_records); }
     // After the long way to the element at the cursor, from `from`.
     void learn_between_records(JsonTextReader& r, std::size_t from) {
         if (r.skip_whitespace() == '{') between_records = r.text_between(from, r.index() + 1);
     }
     // After the last field: up to the closing brace, if that is what follows.
     void skip_to_closing(JsonTextReader& r) {
-        if (!before_closing.empty() && r.take_literal(before_closing)) return;
+        if (take(r, before_closing)) return;
         const std::size_t from = r.index();
         if (r.skip_whitespace() == '}') before_closing = r.text_between(from, r.index());
     }
@@ -389,36 +391,35 @@ bool read_object(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
     const auto read_in_order = [&]<std::size_t I>() __attribute__((always_inline)) {
         constexpr const auto& f = std::get<I>(RecordInfo<Record>::fields);
         using Member = std::decay_t<decltype(out.*(f.member))>;
-        if (layout) {
-            const std::string_view known = layout->before_value[I];
-            if (!known.empty() && r.take_literal(known)) {
-                first = false;
-                seen[I] = true;
-                ++in_order;
-                ok = FieldCodec<Member>::read(r, out.*(f.member));
-                return ok;
+        if (!layout || !FieldLayout<Record>::take(r, layout->before_value[I])) {
+            const std::size_t before = r.index();
+            bool has = false;
+            if (!r.next_key(first, has)) {
+                ok = false;
+                return false;
             }
-        }
-        const std::size_t before = r.index();
-        bool has = false;
-        if (!r.next_key(first, has)) {
-            ok = false;
-        } else if (!has) {
-            next = Next::closed;
-        } else if (!r.take_key(f.key)) {
-            next = Next::key_at_cursor;
-        } else {
-            seen[I] = true;
-            ++in_order;
-            ok = r.expect_colon();
-            if (ok && layout) {
+            if (!has) {
+                next = Next::closed;
+                return false;
+            }
+            if (!r.take_key(f.key)) {
+                next = Next::key_at_cursor;
+                return false;
+            }
+            if (!r.expect_colon()) {
+                ok = false;
+                return false;
+            }
+            if (layout) {
                 r.skip_whitespace();
                 layout->before_value[I] = r.text_between(before, r.index());
             }
-            ok = ok && FieldCodec<Member>::read(r, out.*(f.member));
-            return ok;
         }
-        return false;
+        first = false;
+        seen[I] = true;
+        ++in_order;
+        ok = FieldCodec<Member>::read(r, out.*(f.member));
+        return ok;
     };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (read_in_order.template operator()<I>() && ...);
@@ -490,8 +491,21 @@ template <class Record> bool read_array(JsonTextReader& r, Record& out) {
     return ok;
 }
 
-// A failure inside the value keeps its place; one that concerns the record as a whole
-// (missing, duplicate, too short) is placed after the closing bracket has been read.
+// Closes a record after its fields (`read`: whether they were read). A failure inside the value
+// keeps its place; one that concerns the record as a whole (missing, duplicate, too short) is
+// placed after the closing bracket has been read.
+inline bool close_record(JsonTextReader& r, bool read, bool object) {
+    const bool closed_early = !read && r.failed() && !r.error_is_unplaced();
+    if (!closed_early) {
+        if (object)
+            r.end_object();
+        else
+            r.end_array();
+    }
+    r.place_error();
+    return !r.failed();
+}
+
 template <class Record>
 bool read_record(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
     const int c = r.skip_whitespace();
@@ -499,19 +513,13 @@ bool read_record(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
     if (c != '[' && c != '{') return r.fail_invalid_type(struct_name<Record>());
     r.eat();
     if (c == '{') return read_opened_object(r, out, layout);
-    const bool closed_early = !read_array(r, out) && r.failed() && !r.error_is_unplaced();
-    if (!closed_early) r.end_array();
-    r.place_error();
-    return !r.failed();
+    return close_record(r, read_array(r, out), false);
 }
 
 // The rest of a record written as an object, after its opening brace.
 template <class Record>
 bool read_opened_object(JsonTextReader& r, Record& out, FieldLayout<Record>* layout) {
-    const bool closed_early = !read_object(r, out, layout) && r.failed() && !r.error_is_unplaced();
-    if (!closed_early) r.end_object();
-    r.place_error();
-    return !r.failed();
+    return close_record(r, read_object(r, out, layout), true);
 }
 
 template <class Record> Result<void> read_record_value(const Json& v, Record& out) {

@@ -133,47 +133,25 @@ Result<Json> read_json(std::string_view text) {
     return value;
 }
 
-template Json to_json(const Agent&);
-template Json to_json(const Skill&);
-template Json to_json(const AppItem&);
-template Json to_json(const NPUInfo&);
-template Json to_json(const Project&);
-template Json to_json(const FileNode&);
-template Json to_json(const Connector&);
-template Json to_json(const InstalledApp&);
-template Json to_json(const OAuthService&);
-template Json to_json(const SecurityInfo&);
-template Json to_json(const GeneratedImage&);
-template Json to_json(const ChatHistoryItem&);
-template Json to_json(const AuthProviderStatus&);
-
-template void append_compact_list(std::string&, const std::vector<Agent>&);
-template void append_compact_list(std::string&, const std::vector<Skill>&);
-template void append_compact_list(std::string&, const std::vector<AppItem>&);
-template void append_compact_list(std::string&, const std::vector<NPUInfo>&);
-template void append_compact_list(std::string&, const std::vector<Project>&);
-template void append_compact_list(std::string&, const std::vector<FileNode>&);
-template void append_compact_list(std::string&, const std::vector<Connector>&);
-template void append_compact_list(std::string&, const std::vector<InstalledApp>&);
-template void append_compact_list(std::string&, const std::vector<OAuthService>&);
-template void append_compact_list(std::string&, const std::vector<SecurityInfo>&);
-template void append_compact_list(std::string&, const std::vector<GeneratedImage>&);
-template void append_compact_list(std::string&, const std::vector<ChatHistoryItem>&);
-template void append_compact_list(std::string&, const std::vector<AuthProviderStatus>&);
-
-template std::size_t compact_list_size_hint(const std::vector<Agent>&);
-template std::size_t compact_list_size_hint(const std::vector<Skill>&);
-template std::size_t compact_list_size_hint(const std::vector<AppItem>&);
-template std::size_t compact_list_size_hint(const std::vector<NPUInfo>&);
-template std::size_t compact_list_size_hint(const std::vector<Project>&);
-template std::size_t compact_list_size_hint(const std::vector<FileNode>&);
-template std::size_t compact_list_size_hint(const std::vector<Connector>&);
-template std::size_t compact_list_size_hint(const std::vector<InstalledApp>&);
-template std::size_t compact_list_size_hint(const std::vector<OAuthService>&);
-template std::size_t compact_list_size_hint(const std::vector<SecurityInfo>&);
-template std::size_t compact_list_size_hint(const std::vector<GeneratedImage>&);
-template std::size_t compact_list_size_hint(const std::vector<ChatHistoryItem>&);
-template std::size_t compact_list_size_hint(const std::vector<AuthProviderStatus>&);
+// The writers of every record type, each as a value and as a list written straight to its text.
+#define ULVO_RECORD_WRITERS(Record)                                                                \
+    template Json to_json(const Record&);                                                          \
+    template void append_compact_list(std::string&, const std::vector<Record>&);                   \
+    template std::size_t compact_list_size_hint(const std::vector<Record>&);
+ULVO_RECORD_WRITERS(Agent)
+ULVO_RECORD_WRITERS(Skill)
+ULVO_RECORD_WRITERS(AppItem)
+ULVO_RECORD_WRITERS(NPUInfo)
+ULVO_RECORD_WRITERS(Project)
+ULVO_RECORD_WRITERS(FileNode)
+ULVO_RECORD_WRITERS(Connector)
+ULVO_RECORD_WRITERS(InstalledApp)
+ULVO_RECORD_WRITERS(OAuthService)
+ULVO_RECORD_WRITERS(SecurityInfo)
+ULVO_RECORD_WRITERS(GeneratedImage)
+ULVO_RECORD_WRITERS(ChatHistoryItem)
+ULVO_RECORD_WRITERS(AuthProviderStatus)
+#undef ULVO_RECORD_WRITERS
 
 template Result<std::vector<Agent>> read_list(std::string_view);
 template Result<std::vector<Skill>> read_list(std::string_view);

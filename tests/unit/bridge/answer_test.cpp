@@ -15,6 +15,20 @@
 namespace ulvo::bridge {
 namespace {
 
+// An answer whose writer hands back a text given whole.
+Answer given_text(std::string text) {
+    class GivenText final : public AnswerWriter {
+      public:
+        explicit GivenText(std::string text) : m_text(std::move(text)) {}
+        std::size_t size_hint() const override { return m_text.size(); }
+        void append_compact_text(std::string& out) const override { out += m_text; }
+
+      private:
+        std::string m_text;
+    };
+    return Answer::from_writer(std::make_shared<GivenText>(std::move(text)));
+}
+
 TEST(Envelope, ValuesTextsErrorsAndIds) {
     const Json id = 7;
     const Json text_id = "요청-1";
@@ -27,8 +41,8 @@ TEST(Envelope, ValuesTextsErrorsAndIds) {
         {Answer(Json{{"a", 1}}), nullptr, R"({"ok":{"a":1}})"},
         {Answer(nullptr), nullptr, R"({"ok":null})"},
         {Answer("한글\n\""), &id, R"({"id":7,"ok":"한글\n\""})"},
-        {Answer::from_compact_text(R"([{"id":"p"}])"), nullptr, R"({"ok":[{"id":"p"}]})"},
-        {Answer::from_compact_text("[]"), &text_id, R"({"id":"요청-1","ok":[]})"},
+        {given_text(R"([{"id":"p"}])"), nullptr, R"({"ok":[{"id":"p"}]})"},
+        {given_text("[]"), &text_id, R"({"id":"요청-1","ok":[]})"},
         {Error{"읽기 실패: \"x\"\n"}, nullptr, R"({"err":"읽기 실패: \"x\"\n"})"},
         {Error{"command x not found"}, &id, R"({"id":7,"err":"command x not found"})"},
     };
