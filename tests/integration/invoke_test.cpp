@@ -119,8 +119,13 @@ TEST_F(Invoke, DialogsAnswerFromTheEnvironment) {
 }
 
 TEST_F(Invoke, BatchDispatchesEveryLineAndAnswersEachById) {
+    // Call 1 waits for the store that call 4 writes, so it can only answer "slow" if the batch
+    // ran call 4 without waiting for call 1. The bound keeps a broken batch from hanging.
     const std::string input =
-        R"({"id":1,"cmd":"execute_terminal_command","args":{"command":"sleep 0.3; echo slow"}})"
+        R"({"id":1,"cmd":"execute_terminal_command","args":{"command":")"
+        R"(for i in $(seq 200); do [ -e \"$HOME/.ulvo/ecosystem/connectors.json\" ] && )"
+        R"(break; sleep 0.05; done; [ -e \"$HOME/.ulvo/ecosystem/connectors.json\" ] && )"
+        R"(echo slow || echo alone"}})"
         "\n"
         R"({"id":2,"cmd":"get_security_info"})"
         "\n"
@@ -139,8 +144,6 @@ TEST_F(Invoke, BatchDispatchesEveryLineAndAnswersEachById) {
     EXPECT_EQ(by_id["2"]["ok"]["threat_level"], "LOW");
     EXPECT_EQ(by_id["\"three\""]["err"], "command nope not found");
     EXPECT_EQ(by_id["4"]["ok"]["service_type"], "GitHub");
-    // Calls do not wait for each other: the slow one answers last.
-    EXPECT_EQ(r.lines.back()["id"], 1);
 }
 
 TEST_F(Invoke, BatchReportsLinesThatAreNotCalls) {

@@ -175,7 +175,7 @@ TEST(Process, AChildThatIgnoresItsInputDoesNotTakeTheApplicationDown) {
 }
 
 TEST(Process, ASinkCanStopTheReadingEarly) {
-    auto child = start_streamed(shell("echo first; sleep 0.2; echo second"));
+    auto child = start_streamed(shell("echo first; sleep 1; echo second"));
     ASSERT_TRUE(child);
     std::string seen;
     const auto read = read_outputs(*child, {8192,
