@@ -312,11 +312,9 @@ ULVO_AVX512 bool is_valid(std::string_view bytes) {
 } // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-#if ULVO_UTF8_SIMD
-    if (has_avx512bw()) return avx512::is_valid(bytes);
-    if (has_avx2()) return avx2::is_valid(bytes);
-#endif
-    return is_valid_utf8_scalar(bytes);
+    // The widest way this processor can run, chosen once.
+    static const auto widest = available_utf8_checks().back().is_valid;
+    return widest(bytes);
 }
 
 std::vector<Utf8Check> available_utf8_checks() {

@@ -123,9 +123,9 @@ TEST_F(Invoke, BatchDispatchesEveryLineAndAnswersEachById) {
     // ran call 4 without waiting for call 1. The bound keeps a broken batch from hanging.
     const std::string input =
         R"({"id":1,"cmd":"execute_terminal_command","args":{"command":")"
-        R"(for i in $(seq 200); do [ -e \"$HOME/.ulvo/ecosystem/connectors.json\" ] && )"
-        R"(break; sleep 0.05; done; [ -e \"$HOME/.ulvo/ecosystem/connectors.json\" ] && )"
-        R"(echo slow || echo alone"}})"
+        R"(store=\"$HOME/.ulvo/ecosystem/connectors.json\"; )"
+        R"(for i in $(seq 200); do [ -e \"$store\" ] && break; sleep 0.05; done; )"
+        R"([ -e \"$store\" ] && echo slow || echo alone"}})"
         "\n"
         R"({"id":2,"cmd":"get_security_info"})"
         "\n"

@@ -9,9 +9,7 @@ let page;
 
 const KIM = { email: 'kim@example.com', username: 'kim', password: 'secret123' };
 
-
 beforeEach(async () => {
-  await session.backend.reset();
   await session.backend.signup(KIM);
   await session.backend.reset({ keepData: true });
   page = await session.open();

@@ -6,9 +6,7 @@ import { pageTestSession, submitSignIn } from './support.mjs';
 const session = pageTestSession();
 let page;
 
-
 beforeEach(async () => {
-  await session.backend.reset();
   page = await session.open();
 });
 

@@ -8,9 +8,7 @@ let page;
 
 const LEE = { email: 'lee@example.com', username: 'lee', password: 'secret123' };
 
-
 beforeEach(async () => {
-  await session.backend.reset();
   await session.backend.signup(LEE);
   page = await session.open();
   await page.goto(session.services.pageUrl);

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
-import { after, afterEach, before } from 'node:test';
+import { after, afterEach, before, beforeEach } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startDistServer } from '../scripts/serve-dist.mjs';
 
@@ -114,7 +114,8 @@ export async function openBrowser(services) {
 }
 
 // The hooks every page test file shares: the page server and the stand-in backend for the whole
-// file, a fresh browser for each test (opened with `session.open()`), closed after it.
+// file, the backend reset before each test (ahead of the file's own hooks), and a fresh browser
+// for each test (opened with `session.open()`), closed after it.
 export function pageTestSession() {
   const session = { services: null, backend: null, browser: null };
   before(async () => {
@@ -123,6 +124,9 @@ export function pageTestSession() {
   });
   after(async () => {
     await session.services?.stop();
+  });
+  beforeEach(async () => {
+    await session.backend.reset();
   });
   afterEach(async () => {
     await session.browser?.close();

@@ -46,7 +46,6 @@ after(async () => {
 });
 
 beforeEach(async () => {
-  await session.backend.reset();
   await session.backend.signup({ email: 'voice@example.com', username: 'voice', password: 'secret123' });
   page = await session.open();
   await page.goto(session.services.pageUrl);

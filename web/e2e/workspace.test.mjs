@@ -6,9 +6,7 @@ import { pageTestSession, signIn } from './support.mjs';
 const session = pageTestSession();
 let page;
 
-
 beforeEach(async () => {
-  await session.backend.reset();
   await session.backend.signup({ email: 'ws@example.com', username: 'ws', password: 'secret123' });
   page = await session.open();
   await page.goto(session.services.pageUrl);
