@@ -1,6 +1,6 @@
 // The root component: composes the frame's concerns (account, conversation list, composer, send,
 // persona, voice, views) and hands each view what it shows and the callbacks it calls.
-import React, { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import Sidebar from './Sidebar.jsx';
 import ChatView from './ChatView.jsx';
 import WorkspaceView from './WorkspaceView.jsx';

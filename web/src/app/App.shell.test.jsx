@@ -1,5 +1,4 @@
 // The frame inside the desktop shell: a fake "ulvo" handler and the real injected event hub.
-import React from 'react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

@@ -1,5 +1,5 @@
 // The two boxes over everything: about, and the confirmation of clearing the conversation list.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { X } from 'lucide-react';
 
 export function AboutBox({ onClose }) {

@@ -1,6 +1,5 @@
 // The chat view: persona selector, the selected conversation or the greeting, the working text of
 // the send, overlays, the voice visualizer and the input area.
-import React from 'react';
 import PersonaSelector from '../chat/PersonaSelector.jsx';
 import ConversationArea from '../chat/ConversationArea.jsx';
 import FilePickerView from '../tools/FilePickerView.jsx';

@@ -1,5 +1,5 @@
 // The chat input: attachment chips, the add menu, attach, text box, voice and send buttons.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import {
   ArrowUp,
   FilePlus,

@@ -1,5 +1,4 @@
 // The sidebar: logo and toggle, navigation, the conversation list, profile and log-out.
-import React from 'react';
 import { Globe, Layers, LogOut, MessageSquare, Trash2 } from 'lucide-react';
 import { shellText } from './shell_texts.js';
 import { safeImageSrc } from '../common/safe_url.js';

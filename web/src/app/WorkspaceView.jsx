@@ -1,5 +1,4 @@
 // The workspace view of the main area: heading, the mode panel and the usage guide.
-import React from 'react';
 import { Cpu, GitBranch, Layers, Zap } from 'lucide-react';
 import GlassIcon from '../common/GlassIcon.jsx';
 import WorkspaceModePanel from '../workspace/WorkspaceModePanel.jsx';

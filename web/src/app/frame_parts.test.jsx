@@ -1,4 +1,3 @@
-import React from 'react';
 import { describe, expect, it } from 'vitest';
 import { render } from '@testing-library/react';
 import { languageFromTag, shellText, shellTexts } from './shell_texts.js';

@@ -1,18 +1,18 @@
 // The start of the frame besides the sign-in check: the settings, then the conversation list; the
 // window-event listeners; the debug global.
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 import { bridgeAvailable, invokeCommand } from '../shell/bridge.js';
 import { command } from '../shell/commands.js';
 import { installDebugTools } from '../voice/debug_tools.js';
 import { frameEventHandlers, registerFrameListeners } from './native_events.js';
+import { useLatest } from '../common/use_latest.js';
 
 const FRAME_ACTIONS = ['setTokens', 'appendResponse', 'setView', 'openAbout', 'toggleSidebar', 'setOverlay'];
 
 // onSettings(config) applies a loaded settings record; loadList() reads the stored list;
 // events: the actions of frameEventHandlers.
 export function useStartup({ onSettings, loadList, events }) {
-  const latest = useRef(null);
-  latest.current = { onSettings, loadList, events };
+  const latest = useLatest({ onSettings, loadList, events });
 
   useEffect(() => {
     installDebugTools();
@@ -52,5 +52,5 @@ export function useStartup({ onSettings, loadList, events }) {
       cancelled = true;
       stops.forEach((stop) => stop());
     };
-  }, []);
+  }, [latest]);
 }

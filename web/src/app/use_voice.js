@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { speak, startVoiceInput, stopVoiceInput } from '../voice/voice_input.js';
 import { failureText } from '../common/failure_text.js';
+import { useLatest } from '../common/use_latest.js';
 
 export const VOICE_CYCLE = { off: 'input', input: 'output', output: 'off' };
 export const SEND_AFTER_TRANSCRIPTION_MS = 500;
@@ -41,8 +42,7 @@ export function useVoiceMode() {
 // Recognition runs while the mode is "input": a transcription goes into the box and is sent 500 ms
 // later; an error is shown as the working text of the chat view.
 export function useVoiceRecognition(mode, { setInputText, sendText, showError }) {
-  const actions = useRef(null);
-  actions.current = { setInputText, sendText, showError };
+  const actions = useLatest({ setInputText, sendText, showError });
 
   useEffect(() => {
     if (mode !== 'input') return undefined;
@@ -65,5 +65,5 @@ export function useVoiceRecognition(mode, { setInputText, sendText, showError })
       },
     });
     return () => stopVoiceInput();
-  }, [mode]);
+  }, [mode, actions]);
 }

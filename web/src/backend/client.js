@@ -44,7 +44,7 @@ async function withTimeout(ms, work) {
     return await work(controller.signal);
   } catch (err) {
     if (controller.signal.aborted) {
-      throw new Error(timeoutText(ms));
+      throw new Error(timeoutText(ms), { cause: err });
     }
     throw err;
   } finally {

@@ -1,6 +1,6 @@
 // An answer as shown in the answer bubble: plain text (no markup interpreted), and the patch and
 // app-control boxes when the answer holds them.
-import React, { useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { readAnswer } from './answer_text.js';
 import { appControlEnabled, applyAnswerPatch, runAppControl } from './answer_actions.js';
 

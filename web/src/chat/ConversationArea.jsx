@@ -1,7 +1,6 @@
 // The selected conversation: the user's bubble and the answer bubble, rendered by the first rule
 // that applies (the workflow view of a workspace send, the picture view of the 3D-design persona,
 // or the answer with its sources).
-import React from 'react';
 import WorkflowStepsView from '../workspace/WorkflowStepsView.jsx';
 import ImageGeneratorView from '../tools/ImageGeneratorView.jsx';
 import AgentResponse from './AgentResponse.jsx';

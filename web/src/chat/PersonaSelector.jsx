@@ -1,5 +1,5 @@
 // The persona selector: the badge "id | label", and a dropdown with the core and extended tabs.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { PERSONAS } from './personas.js';
 
 const TABS = [

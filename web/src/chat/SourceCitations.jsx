@@ -1,6 +1,5 @@
 // The web sources under an answer: search-page entries left out, each source with its badges,
 // snippet and its address (a link only for http and https).
-import React from 'react';
 import { safeLinkHref } from '../common/safe_url.js';
 
 export function isListedSource(source) {

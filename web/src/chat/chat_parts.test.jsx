@@ -1,7 +1,6 @@
 // The chat view's parts inside the desktop shell (a fake "ulvo" handler): the answer boxes and app
 // control's switch, the persona selector's settings write, the file picker, attachments read for a
 // presentation; and the send reducer's run ids.
-import React from 'react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

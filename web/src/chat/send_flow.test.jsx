@@ -1,7 +1,6 @@
 // The send from the chat view to the stored list, in web mode against a fetch double: the chat
 // path and its fallbacks, the save step by conversation id, sources per conversation, the
 // presentation path, voice output.
-import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

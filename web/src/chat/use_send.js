@@ -3,6 +3,7 @@
 import { useCallback, useMemo, useReducer, useRef, useState } from 'react';
 import { handleCommand } from './handle_command.js';
 import { initialSendState, sendReducer } from './send_state.js';
+import { useLatest } from '../common/use_latest.js';
 
 // frame: {composer, conversations, readPersona, language, userId, speakAnswer}
 export function useSend({ composer, conversations, readPersona, language, userId, speakAnswer }) {
@@ -11,8 +12,7 @@ export function useSend({ composer, conversations, readPersona, language, userId
   const sendModeRef = useRef(sendMode);
   const lastRunId = useRef(0);
   // The frame's parts change identity as they render; the send reads the current ones when it runs.
-  const frame = useRef(null);
-  frame.current = { composer, conversations, readPersona, language, userId, speakAnswer };
+  const frame = useLatest({ composer, conversations, readPersona, language, userId, speakAnswer });
 
   const toggleSendMode = useCallback(() => {
     sendModeRef.current = sendModeRef.current === 'chat' ? 'workspace' : 'chat';
@@ -38,7 +38,7 @@ export function useSend({ composer, conversations, readPersona, language, userId
       clearSent: (text) => frame.current.composer.clearSent(text),
       speakAnswer: (answer) => frame.current.speakAnswer(answer),
     });
-  }, []);
+  }, [frame]);
 
   // Voice input's way in: the text goes into the box and is sent 100 ms later.
   const sendText = useCallback(
@@ -47,7 +47,7 @@ export function useSend({ composer, conversations, readPersona, language, userId
       frame.current.composer.setInputText(text);
       setTimeout(send, 100);
     },
-    [send],
+    [send, frame],
   );
 
   const setResponseText = useCallback((text) => dispatch({ type: 'setResponse', text }), []);

@@ -1,5 +1,4 @@
 // The icon tile shared by the frame and the views: a frosted gradient square chosen by gradient name.
-import React from 'react';
 
 // Tried in order; the first word found wins, so "from-indigo-400" falls to the default.
 const GRADIENTS = [

@@ -1,5 +1,4 @@
 // The analysis tab: the data-analysis persona, the analysis inputs and this visit's results.
-import React from 'react';
 import { ANALYSIS_TYPES } from './ecosystem_texts.js';
 import { SelectField, TextField, excerpt } from './fields.jsx';
 

@@ -1,5 +1,5 @@
 // The apps sub-tab: the built-in catalog with a search and a category filter, and the installed apps.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { Search } from 'lucide-react';
 
 // Case-insensitive match of the search text against the name and the description.

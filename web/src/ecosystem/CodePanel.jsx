@@ -1,5 +1,4 @@
 // The code generator and this visit's code results.
-import React from 'react';
 import { Cpu } from 'lucide-react';
 import { LANGUAGES } from './ecosystem_texts.js';
 import { SelectField, TextField, excerpt } from './fields.jsx';

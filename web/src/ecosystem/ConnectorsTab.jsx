@@ -1,5 +1,4 @@
 // The connectors sub-tab: the card that opens the add form, then one card per connector.
-import React from 'react';
 import { Unplug } from 'lucide-react';
 import ExtensionForm from './ExtensionForm.jsx';
 

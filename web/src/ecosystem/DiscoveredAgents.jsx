@@ -1,5 +1,5 @@
 // The discovered agents: a category filter and one card per agent, with install or enable.
-import React, { useState } from 'react';
+import { useState } from 'react';
 
 const BADGES = { available: '설치 가능', installed: '설치됨' };
 

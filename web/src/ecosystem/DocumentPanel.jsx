@@ -1,5 +1,4 @@
 // The document generator and this visit's documents.
-import React from 'react';
 import { Database } from 'lucide-react';
 import { DOC_LENGTHS, DOC_TYPES } from './ecosystem_texts.js';
 import { SelectField, TextField, excerpt } from './fields.jsx';

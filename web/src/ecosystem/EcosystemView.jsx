@@ -1,6 +1,6 @@
 // The ecosystem manager view: title, the four tabs and the content of the current one. State lives
 // in the hooks of this folder; this component only composes them.
-import React, { useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { Folder, Server, Unplug, Zap } from 'lucide-react';
 import { failureText } from '../common/failure_text.js';
 import { alertBox } from './boxes.js';
@@ -56,7 +56,7 @@ export default function EcosystemView({ language }) {
     { key: 'extensions', label: ' 확장', icon: Unplug },
   ];
 
-  let content = null;
+  let content;
   if (tab === 'projects') {
     content = <ProjectsTab projects={data.projects} onAdd={actions.addProjectFromPicker} />;
   } else if (tab === 'analysis') {

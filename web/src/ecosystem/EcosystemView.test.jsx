@@ -1,18 +1,17 @@
 // The ecosystem view against a fake shell and the stand-in backend: loading, projects, discovered
 // agents, skills and connectors, apps, OAuth, texts and web mode.
-import React from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
 import { projectNameOf } from './ecosystem_actions.js';
 import { filterCatalog } from './AppsTab.jsx';
-import { CATALOG, FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, useStandinBackend } from '../test/ecosystem_fixture.js';
+import { CATALOG, FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackendForFile } from '../test/ecosystem_fixture.js';
 import { SHELL_UNAVAILABLE } from '../shell/transport.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
-const backend = useStandinBackend();
+const backend = standinBackendForFile();
 
 async function openTab(user, name, sub) {
   await user.click(screen.getByRole('tab', { name }));

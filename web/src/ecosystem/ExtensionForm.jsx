@@ -1,5 +1,4 @@
 // The small form that adds a skill or a connector: two fields, a submit button and a close mark.
-import React from 'react';
 import { X } from 'lucide-react';
 
 export default function ExtensionForm({ title, placeholders, submitLabel, form }) {

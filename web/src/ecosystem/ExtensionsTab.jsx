@@ -1,5 +1,4 @@
 // The extensions tab: its five sub-tabs (agents, skills, connectors, apps, OAuth).
-import React from 'react';
 import { Brain, Key, ShoppingBag, Unplug, Zap } from 'lucide-react';
 import TabButtons from './TabButtons.jsx';
 

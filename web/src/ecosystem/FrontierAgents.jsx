@@ -1,5 +1,4 @@
 // The Frontier Agents section: provider agents of this visit, their add form and the query box.
-import React from 'react';
 import { Plus, Trash2 } from 'lucide-react';
 import ProviderAgentForm from './ProviderAgentForm.jsx';
 import { providerCard } from './ecosystem_texts.js';

@@ -1,5 +1,4 @@
 // The image sub-tab: the prompt studio and the gallery of generated pictures.
-import React from 'react';
 import { Trash2, WandSparkles } from 'lucide-react';
 import { safeImageSrc, safeLinkHref } from '../common/safe_url.js';
 import { IMAGE_MODELS, IMAGE_QUALITIES, IMAGE_STYLES } from './ecosystem_texts.js';

@@ -1,5 +1,4 @@
 // The OAuth sub-tab: the connected services, the service tiles and the set-up form.
-import React from 'react';
 import { Check, X } from 'lucide-react';
 import { OAUTH_SERVICES } from './ecosystem_texts.js';
 

@@ -1,5 +1,4 @@
 // The presentation generator and this visit's presentations.
-import React from 'react';
 import { LayoutGrid } from 'lucide-react';
 import { AUDIENCES } from './ecosystem_texts.js';
 import { SelectField, TextField } from './fields.jsx';

@@ -1,5 +1,4 @@
 // The productivity tab: its four generator sub-tabs.
-import React from 'react';
 import { Cpu, Database, LayoutGrid, WandSparkles } from 'lucide-react';
 import TabButtons from './TabButtons.jsx';
 

@@ -1,5 +1,4 @@
 // The projects tab: the card that adds a project from a folder, and one card per project.
-import React from 'react';
 import { FolderPlus, Folder } from 'lucide-react';
 
 export default function ProjectsTab({ projects, onAdd }) {

@@ -1,6 +1,5 @@
 // The add form of a provider agent: provider tiles (enabled where detection found the provider),
 // the name, the key guide with the provider's key page, the API key and the buttons.
-import React from 'react';
 import { API_KEY_NOTE, PROVIDERS, providerOf } from './ecosystem_texts.js';
 
 export default function ProviderAgentForm({ form, detected, onChooseProvider, onField, onOpenKeyPage, onAdd, onCancel }) {

@@ -1,5 +1,4 @@
 // The skills sub-tab: the banner that opens the add form, then one row per skill.
-import React from 'react';
 import { Plus } from 'lucide-react';
 import ExtensionForm from './ExtensionForm.jsx';
 

@@ -1,5 +1,4 @@
 // A row of tab buttons, each an icon and a label; the current one is marked.
-import React from 'react';
 
 export default function TabButtons({ tabs, current, onChoose, className = 'eco-tabs' }) {
   return (

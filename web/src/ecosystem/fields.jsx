@@ -1,5 +1,4 @@
 // Labelled form fields of the generator panels.
-import React from 'react';
 
 export function SelectField({ label, value, options, disabled, onChange }) {
   return (

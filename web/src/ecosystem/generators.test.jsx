@@ -1,17 +1,16 @@
 // The five generators against the stand-in backend: requests, success and failure texts, results,
 // the shared busy flag; and the image gallery with its links and deletion.
-import React from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
 import { PLACEHOLDER_PICTURE } from './ImageStudio.jsx';
 import { slideCountOf } from './use_generators.js';
-import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, useStandinBackend } from '../test/ecosystem_fixture.js';
+import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackendForFile } from '../test/ecosystem_fixture.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
-const backend = useStandinBackend();
+const backend = standinBackendForFile();
 
 // Each generator: where it lives, its main input, what it sends, and what its success shows.
 const GENERATORS = {

@@ -1,15 +1,14 @@
 // The Frontier Agents section: tiles by the detected map, the add form, the cards and the query
 // box, against the stand-in backend.
-import React from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
-import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, useStandinBackend } from '../test/ecosystem_fixture.js';
+import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackendForFile } from '../test/ecosystem_fixture.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
-const backend = useStandinBackend();
+const backend = standinBackendForFile();
 
 const tile = (provider) => document.querySelector(`[data-provider="${provider}"]`);
 

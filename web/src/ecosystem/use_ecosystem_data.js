@@ -25,12 +25,12 @@ export function useEcosystemData({ api = native, detect = detectAgentsForEcosyst
   const [oauthServices, setOAuthServices] = useState([]);
   const [images, setImages] = useState([]);
   const [detected, setDetected] = useState({});
-  const mounted = useLiveRef();
+  const mountedRef = useLiveRef();
 
   // A reload started while another runs is not prevented: each list takes the last answer it gets.
   const reload = useCallback(async () => {
     const keep = (set) => (value) => {
-      if (mounted.current) set(value);
+      if (mountedRef.current) set(value);
     };
     try {
       // The four store reads one after the other.
@@ -53,7 +53,7 @@ export function useEcosystemData({ api = native, detect = detectAgentsForEcosyst
     } catch (err) {
       console.error('[Ecosystem] 기본 데이터 로드 실패:', err);
     }
-  }, [api, detect]);
+  }, [api, detect, mountedRef]);
 
   useEffect(() => {
     reload();

@@ -1,6 +1,6 @@
 // The account page: avatar, user name and e-mail of the settings object, and the way to the
 // password change.
-import React, { useRef } from 'react';
+import { useRef } from 'react';
 import { Lock } from 'lucide-react';
 import SettingsRow, { PageHeader } from './SettingsRow.jsx';
 import { safeImageSrc } from '../common/safe_url.js';

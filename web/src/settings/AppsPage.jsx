@@ -1,5 +1,4 @@
 // The Omni-Control page: one switch of the settings object.
-import React from 'react';
 import { PageHeader, Switch } from './SettingsRow.jsx';
 
 export default function AppsPage({ settings, setField, onBack }) {

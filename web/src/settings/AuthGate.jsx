@@ -1,5 +1,5 @@
 // The sign-in gate: log-in first, with a link to sign-up and back.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import LoginForm from './LoginForm.jsx';
 import SignupForm from './SignupForm.jsx';
 

@@ -1,6 +1,6 @@
 // The password change: checked here first, then sent with the login token; a success reports
 // back 2 seconds later so the user can read the message.
-import React, { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { changePassword } from '../backend/client.js';
 import { failureText } from '../common/failure_text.js';
 

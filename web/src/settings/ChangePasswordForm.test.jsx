@@ -1,5 +1,4 @@
 // The password change form: its rules before sending, success and failure texts, the delayed report.
-import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

@@ -1,5 +1,4 @@
 // The data page: export (a message only) and clearing every conversation through the frame.
-import React from 'react';
 import { Download, Trash2 } from 'lucide-react';
 import SettingsRow, { PageHeader } from './SettingsRow.jsx';
 import { failureText } from '../common/failure_text.js';

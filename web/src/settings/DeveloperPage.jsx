@@ -1,5 +1,4 @@
 // The agents page: runs the backend's agent detection and shows the five agents it reports.
-import React from 'react';
 import { PageHeader } from './SettingsRow.jsx';
 import { safeLinkHref } from '../common/safe_url.js';
 

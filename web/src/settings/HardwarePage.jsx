@@ -1,5 +1,4 @@
 // The hardware page: the accelerator report as the native side gave it.
-import React from 'react';
 import { PageHeader } from './SettingsRow.jsx';
 
 export const BACKEND_CHIPS = { mlx: '🚀 MLX', coremltools: '🔧 CoreML', mps: '⚡ Metal' };

@@ -1,5 +1,4 @@
 // The information page: the two legal texts and the version.
-import React from 'react';
 import { FileText, Info, ShieldCheck } from 'lucide-react';
 import SettingsRow, { PageHeader } from './SettingsRow.jsx';
 import { VERSION_FULL } from './settings_texts.js';

@@ -1,6 +1,5 @@
 // A legal text in a scrolling box, shown with its line breaks; its back link leads to the
 // information page.
-import React from 'react';
 import { PageHeader } from './SettingsRow.jsx';
 
 export default function LegalPage({ title, text, onBack }) {

@@ -1,5 +1,5 @@
 // Log-in form: fields are sent as typed (no format checks); the backend decides.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { login } from '../backend/client.js';
 import { AuthError, Field, SubmitButton, SwitchLink } from './auth_parts.jsx';
 

@@ -1,5 +1,4 @@
 // The first page of the settings window: two groups of rows leading to the other pages.
-import React from 'react';
 import { AudioLines, Brain, Database, Info, Monitor, Shield, Thermometer, User, Zap } from 'lucide-react';
 import SettingsRow, { SettingsGroup } from './SettingsRow.jsx';
 import { VERSION_SHORT } from './settings_texts.js';

@@ -1,6 +1,5 @@
 // The performance monitor of the statistics page: current metrics, trend charts over the last 60
 // samples, and the auto refresh.
-import React from 'react';
 import { RefreshCw } from 'lucide-react';
 import TrendChart from './TrendChart.jsx';
 import { usePerformanceMonitor } from './use_performance_monitor.js';

@@ -1,5 +1,4 @@
 // The performance monitor: first load, 10-second refresh, the switch, the charts from two samples.
-import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen } from '@testing-library/react';
 import PerformanceMonitor from './PerformanceMonitor.jsx';

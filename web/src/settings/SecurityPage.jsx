@@ -1,5 +1,4 @@
 // The security page: the PII scrubbing level and the encryption switch.
-import React from 'react';
 import { PageHeader, Switch } from './SettingsRow.jsx';
 
 export const PII_LEVELS = [

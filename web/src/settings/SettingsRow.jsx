@@ -1,6 +1,5 @@
 // One row of a settings page: an icon tile (or an emoji, or a picture), a label, an optional value,
 // an optional action, the arrow, and the danger style.
-import React from 'react';
 import { ChevronLeft } from 'lucide-react';
 import GlassIcon from '../common/GlassIcon.jsx';
 import { safeImageSrc } from '../common/safe_url.js';

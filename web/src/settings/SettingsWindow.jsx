@@ -1,7 +1,7 @@
 // The settings window: header, the current page, and the footer with the status and the apply
 // button. It gets close, saved (with the settings object) and the frame's way of clearing every
 // conversation.
-import React, { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { languageFromTag } from '../app/shell_texts.js';
 import { readAnonymousUserId } from '../backend/user_store.js';
 import { statisticsBase } from '../backend/client.js';

@@ -1,6 +1,5 @@
 // The settings window inside the desktop shell: a fake "ulvo" handler answers load_config,
 // save_config and get_npu_info; the backend is a fetch double.
-import React from 'react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

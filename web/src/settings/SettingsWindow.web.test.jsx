@@ -1,5 +1,4 @@
 // The settings window in web mode (no desktop shell), and inside the frame.
-import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

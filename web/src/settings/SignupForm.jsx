@@ -1,5 +1,5 @@
 // Sign-up form: the two password requirements gate the button; name and e-mail are not checked here.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { signup } from '../backend/client.js';
 import { AuthError, Field, SubmitButton, SwitchLink } from './auth_parts.jsx';
 

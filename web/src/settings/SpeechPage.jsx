@@ -1,6 +1,5 @@
 // The speech-output page: the text-to-speech service key (never shown back) and the voice id,
 // both stored by the apply button.
-import React from 'react';
 import { PageHeader } from './SettingsRow.jsx';
 
 export const KEY_STORED_PLACEHOLDER = '저장된 키가 있습니다 (바꾸려면 새 키 입력)';

@@ -1,6 +1,5 @@
 // One trend chart of the performance monitor: a 2-pixel line through the samples, 60 pixels high
 // and as wide as its card.
-import React from 'react';
 import { chartPoints } from './statistics.js';
 
 export default function TrendChart({ title, caption, values }) {

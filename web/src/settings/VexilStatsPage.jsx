@@ -1,5 +1,4 @@
 // The statistics page: the backend's system and personal statistics and the performance monitor.
-import React from 'react';
 import { PageHeader } from './SettingsRow.jsx';
 import PerformanceMonitor from './PerformanceMonitor.jsx';
 import { datePart, meanExecutionTime, megabytesText, queryHistory, readSystemStats, secondsText } from './statistics.js';

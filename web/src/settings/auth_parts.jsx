@@ -1,6 +1,5 @@
 // The pieces the log-in and sign-up forms share: labelled fields, the error line, the submit
 // button with its busy state and the link to the other form.
-import React from 'react';
 
 export function Field({ label, ...input }) {
   return (

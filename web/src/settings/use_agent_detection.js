@@ -52,7 +52,7 @@ export function useAgentDetection({ alert = (text) => window.alert(text) } = {})
     } finally {
       if (live.current) setRunning(false);
     }
-  }, [alert]);
+  }, [alert, live]);
 
   return { agents, running, detect };
 }

@@ -29,7 +29,7 @@ export function useNpuReport() {
     if (!live.current) return;
     then?.();
     setLoading(false);
-  }, []);
+  }, [live]);
 
   return { report, loading, load };
 }

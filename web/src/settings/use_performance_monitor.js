@@ -43,7 +43,7 @@ export function usePerformanceMonitor({ userId, base, now = clock }) {
     } finally {
       if (live.current) dispatch({ type: 'end' });
     }
-  }, [userId, base, now]);
+  }, [userId, base, now, live]);
 
   useEffect(() => {
     load();

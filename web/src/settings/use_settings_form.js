@@ -8,6 +8,7 @@ import { readToken } from '../backend/token_store.js';
 import { failureText } from '../common/failure_text.js';
 import { MODEL_TYPE_KEY, initialSettings, overlay } from './settings_defaults.js';
 import { SAVED_STATUS, SAVE_FAILED_PREFIX } from './settings_texts.js';
+import { useLatest } from '../common/use_latest.js';
 
 export const STATUS_CLEAR_MS = 2000;
 
@@ -47,8 +48,7 @@ export function useSettingsForm({ onSaved, extraSave } = {}) {
 
   const setField = useCallback((key, value) => setSettings((s) => ({ ...s, [key]: value })), []);
 
-  const current = useRef(settings);
-  current.current = settings;
+  const current = useLatest(settings);
 
   // A failed write is reported as such and nothing claims the settings were saved.
   const apply = useCallback(async () => {
@@ -68,7 +68,7 @@ export function useSettingsForm({ onSaved, extraSave } = {}) {
     }
     onSaved?.(saved);
     return true;
-  }, [onSaved, extraSave]);
+  }, [onSaved, extraSave, current]);
 
   return { settings, setField, status, apply };
 }

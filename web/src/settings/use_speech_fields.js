@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { readSpeechSettings, saveSpeechSettings } from '../voice/speech_settings.js';
 import { failureText } from '../common/failure_text.js';
+import { useLatest } from '../common/use_latest.js';
 
 export const SPEECH_UNREADABLE = '음성 출력 설정을 읽지 못해 저장하지 않았습니다';
 
@@ -12,8 +13,7 @@ export function useSpeechFields() {
   const [removeKey, setRemoveKey] = useState(false);
   const [voiceId, setVoiceId] = useState('');
   const storedKey = useRef('');
-  const current = useRef({});
-  current.current = { loaded, newKey, removeKey, voiceId };
+  const current = useLatest({ loaded, newKey, removeKey, voiceId });
 
   useEffect(() => {
     let live = true;
@@ -48,7 +48,7 @@ export function useSpeechFields() {
     setLoaded({ hasKey: key !== '', voiceId: id, failed: false });
     setNewKey('');
     setRemoveKey(false);
-  }, []);
+  }, [current]);
 
   return {
     hasKey: (loaded.hasKey && !removeKey) || newKey !== '',

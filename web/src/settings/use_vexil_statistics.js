@@ -23,7 +23,7 @@ export function useVexilStatistics(userId) {
     } finally {
       if (live.current) setLoading(false);
     }
-  }, [userId]);
+  }, [userId, live]);
 
   return { system, user, loading, load };
 }

@@ -148,7 +148,7 @@ export async function standinBackend() {
 
 // The stand-in backend of a whole test file: started once, routed for each test (with console
 // errors silenced), its failure rules reset and its request log emptied after each.
-export function useStandinBackend() {
+export function standinBackendForFile() {
   const backend = {};
   beforeAll(async () => {
     Object.assign(backend, await standinBackend());

@@ -1,5 +1,5 @@
 // The Amazon Q panel: a question-and-answer chat with the platform's cloud assistant.
-import React, { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Bot, Send, Sparkles, X } from 'lucide-react';
 import { useAmazonQ } from './use_amazon_q.js';
 import './tools.css';

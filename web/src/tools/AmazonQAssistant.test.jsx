@@ -1,5 +1,4 @@
 // The Amazon Q panel against a fake shell: the conversation, the waiting bubble, failures.
-import React from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

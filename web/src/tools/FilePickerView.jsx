@@ -1,6 +1,6 @@
 // The file picker panel: opens the native file dialog as soon as it is shown and hands the chosen
 // file (name, path) to onSelectFile; a cancelled dialog leaves the panel on its idle text.
-import React, { useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { FolderOpen } from 'lucide-react';
 import { command } from '../shell/commands.js';
 

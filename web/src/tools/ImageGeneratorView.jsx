@@ -1,6 +1,6 @@
 // The picture view of the 3D-design persona: a procedural picture for the user's input, drawn by the
 // picture module, which is fetched the first time a picture is needed.
-import React, { useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { failureText } from '../common/failure_text.js';
 import './picture.css';
 
@@ -15,30 +15,32 @@ export function loadPictureModule() {
 }
 
 export default function ImageGeneratorView({ prompt }) {
-  const [picture, setPicture] = useState(null);
-  const [generating, setGenerating] = useState(false);
-  const [error, setError] = useState('');
+  // The outcome of the last finished prompt; the view is generating while it is not the current one.
+  const [outcome, setOutcome] = useState({ prompt: '', picture: null, error: '' });
 
   useEffect(() => {
     if (!prompt) return undefined;
     let current = true;
-    setGenerating(true);
-    setError('');
     (async () => {
       try {
         const { generateAdvancedImage } = await loadPictureModule();
         const made = await generateAdvancedImage(prompt);
-        if (current) setPicture(made);
+        if (current) setOutcome({ prompt, picture: made, error: '' });
       } catch (err) {
-        if (current) setError(`이미지 생성 실패: ${failureText(err)}`);
-      } finally {
-        if (current) setGenerating(false);
+        if (current) {
+          const error = `이미지 생성 실패: ${failureText(err)}`;
+          setOutcome((last) => ({ prompt, picture: last.picture, error }));
+        }
       }
     })();
     return () => {
       current = false;
     };
   }, [prompt]);
+
+  const generating = Boolean(prompt) && outcome.prompt !== prompt;
+  const { picture } = outcome;
+  const error = generating ? '' : outcome.error;
 
   return (
     <div className="image-generator" data-testid="image-generator">

@@ -1,5 +1,5 @@
 // The integrated terminal: one shell command line per input line, output and errors as blocks.
-import React, { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Send, Terminal } from 'lucide-react';
 import { useTerminal } from './use_terminal.js';
 import './tools.css';

@@ -1,5 +1,4 @@
 // The terminal against a fake shell: trimmed commands, output and error blocks, order of answers.
-import React from 'react';
 import { describe, expect, it } from 'vitest';
 import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

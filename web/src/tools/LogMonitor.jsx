@@ -1,5 +1,4 @@
 // The live log monitor: simulated entries, newest first, with a stop and start toggle.
-import React from 'react';
 import { Play, Square } from 'lucide-react';
 import { useLogMonitor } from './use_log_monitor.js';
 import './tools.css';

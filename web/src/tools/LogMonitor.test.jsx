@@ -1,6 +1,5 @@
 // The simulated log: timing, the 100-entry limit, newest first, the draw of levels and messages,
 // and the toggle. Fake timers and a seeded random source keep every run the same.
-import React from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import LogMonitor from './LogMonitor.jsx';

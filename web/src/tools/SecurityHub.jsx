@@ -1,5 +1,5 @@
 // The security, terminal and log hub: a tab bar over one panel at a time.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { X } from 'lucide-react';
 import SecurityScanPanel from './SecurityScanPanel.jsx';
 import IntegratedTerminal from './IntegratedTerminal.jsx';

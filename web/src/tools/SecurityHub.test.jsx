@@ -1,5 +1,4 @@
 // The hub's tabs: order, colours, the opening tab, discarding panels on a switch, closing.
-import React from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

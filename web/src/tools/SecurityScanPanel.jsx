@@ -1,5 +1,4 @@
 // The supply-chain security panel: report cards and findings, scan and automatic patch.
-import React from 'react';
 import { CheckCircle, RefreshCw, Shield, Wrench } from 'lucide-react';
 import { patchableCount, reportView } from './security_report.js';
 import { useSecurityScan } from './use_security_scan.js';

@@ -1,5 +1,4 @@
 // The security panel against a fake shell: loading, scanning, patching, ignoring, failures.
-import React from 'react';
 import { describe, expect, it } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';

@@ -114,7 +114,7 @@ describe('the view of a report', () => {
   });
 
   it('without a cloud member counts 0 and says live', () => {
-    const { aws: _aws, ...report } = findingsReport;
+    const { aws, ...report } = findingsReport;
     const view = reportView(report, new Set());
     expect(view.cards[3]).toEqual({ label: 'AWS', value: '0개', line: '(live)', color: '#34c759' });
     expect(view.awsRows).toEqual([]);

@@ -1,5 +1,6 @@
 // State of the simulated live log: a timer that puts a random entry in front while running.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useLatest } from '../common/use_latest.js';
 
 export const LOG_INTERVAL_MS = 1500;
 export const LOG_LIMIT = 100;
@@ -29,8 +30,7 @@ export function useLogMonitor({ random = Math.random, now = () => new Date() } =
   const [entries, setEntries] = useState([]);
   const [running, setRunning] = useState(true);
   const nextId = useRef(1);
-  const source = useRef({ random, now });
-  source.current = { random, now };
+  const source = useLatest({ random, now });
 
   // The timer lives exactly while the panel exists and runs.
   useEffect(() => {
@@ -40,7 +40,7 @@ export function useLogMonitor({ random = Math.random, now = () => new Date() } =
       setEntries((list) => [entry, ...list].slice(0, LOG_LIMIT));
     }, LOG_INTERVAL_MS);
     return () => clearInterval(timer);
-  }, [running]);
+  }, [running, source]);
 
   const toggle = useCallback(() => setRunning((r) => !r), []);
   return { entries, running, toggle };

@@ -1,6 +1,6 @@
 // The full-window voice visualizer: a turning wire globe with sloshing liquid while the page listens
 // or speaks. A click outside its content, or Escape (handled by the frame), closes it.
-import React, { useEffect, useRef } from 'react';
+import { useEffect, useRef } from 'react';
 import { SIZE, initialMotion, stepMotion } from './visualizer_motion.js';
 import { drawScene } from './visualizer_scene.js';
 

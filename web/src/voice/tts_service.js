@@ -9,7 +9,7 @@ export const VOICE_SETTINGS = Object.freeze({ stability: 0.5, similarity_boost: 
 const LOOPBACK_HOSTS = new Set(['127.0.0.1', 'localhost', '[::1]']);
 
 export function serviceOrigin() {
-  let override = null;
+  let override;
   try {
     override = globalThis.localStorage?.getItem(TEST_ORIGIN_KEY) ?? null;
   } catch {
@@ -40,7 +40,7 @@ export function requestVoices({ key }) {
 
 // The failure text of an error answer: the service's detail.message, else the HTTP status text.
 export async function errorAnswerText(response) {
-  let detail = null;
+  let detail;
   try {
     detail = (await response.json())?.detail?.message ?? null;
   } catch {

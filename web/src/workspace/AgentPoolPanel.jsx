@@ -1,5 +1,5 @@
 // The agent pool of a workspace run: six figures, one tile per agent and the task batches.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import BatchCard from './BatchCard.jsx';
 import { agentColour, batchColour, translucent } from './status_colours.js';
 

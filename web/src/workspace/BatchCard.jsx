@@ -1,5 +1,4 @@
 // One parallel task batch of the agent pool: progress, status and, when open, its figures.
-import React from 'react';
 import { translucent } from './status_colours.js';
 
 export default function BatchCard({ batch, expanded, onToggle, language, statusColour }) {

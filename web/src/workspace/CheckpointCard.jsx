@@ -1,5 +1,5 @@
 // One checkpoint of the workflow: approval, path decision or final review, answered by the user.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { translucent } from './status_colours.js';
 
 const TYPE_MARKS = { approval: '✋', decision: '🔀', review: '👁️', adjustment: '⚙️' };

@@ -1,6 +1,6 @@
 // The workflow of a workspace answer: the agent pool, then the four steps with what their agents
 // said, did and made, then the final result.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { Check, ChevronDown, ChevronRight } from 'lucide-react';
 import AgentPoolPanel from './AgentPoolPanel.jsx';
 import CheckpointCard from './CheckpointCard.jsx';

@@ -1,5 +1,5 @@
 // The workspace mode panel: the four workflow steps, each on its icon tile.
-import React, { useState } from 'react';
+import { useState } from 'react';
 import { ChevronDown, ChevronUp, Compass, Cpu, GitBranch, Merge, Search } from 'lucide-react';
 import GlassIcon from '../common/GlassIcon.jsx';
 

@@ -1,4 +1,3 @@
-import React from 'react';
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import WorkflowStepsView, { outputPreview } from './WorkflowStepsView.jsx';
