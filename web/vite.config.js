@@ -5,7 +5,9 @@ import react from '@vitejs/plugin-react';
 
 // The version shown in the about box: the project's, handed over by the CMake build; a build of
 // the page alone takes package.json's, which a test keeps equal to it.
-const packageVersion = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')).version;
+const packageVersion = JSON.parse(
+  readFileSync(new URL('./package.json', import.meta.url), 'utf8'),
+).version;
 const version = process.env.ULVO_VERSION || packageVersion;
 
 export default defineConfig({

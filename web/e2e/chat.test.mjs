@@ -18,8 +18,10 @@ beforeEach(async () => {
 });
 
 const box = () => page.getByRole('textbox');
-const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('ulvo_chat_history') ?? '[]'));
-const chatRequests = async () => (await session.backend.requests()).filter((r) => !r.path.startsWith('/api/auth/'));
+const stored = () =>
+  page.evaluate(() => JSON.parse(localStorage.getItem('ulvo_chat_history') ?? '[]'));
+const chatRequests = async () =>
+  (await session.backend.requests()).filter((r) => !r.path.startsWith('/api/auth/'));
 
 async function send(text) {
   await box().fill(text);
@@ -39,7 +41,10 @@ describe('chat', () => {
     await answered(2);
     const [entry] = await stored();
     assert.equal(entry.title, 'vitest 사용법 알려주세요');
-    assert.match(entry.response, /엔진이 질문 "vitest 사용법 알려주세요"에 대한 답변을 준비했습니다/);
+    assert.match(
+      entry.response,
+      /엔진이 질문 "vitest 사용법 알려주세요"에 대한 답변을 준비했습니다/,
+    );
     assert.match(entry.response, /웹 검색 결과 5건을 참고했습니다/);
     await page.locator('.answer-text').filter({ hasText: '📝 핵심 답변' }).waitFor();
     const sources = page.getByTestId('source-citations');
@@ -75,9 +80,18 @@ describe('chat', () => {
     const [entry] = await stored();
     assert.match(entry.response, /^로컬 엔진 .* 응답:\n질문 "fallback please"/);
     const paths = (await chatRequests()).map((r) => `${r.path} ${r.status}`);
-    assert.deepEqual(paths, ['/api/search/web 200', '/api/agent/vexil/query 503', '/api/agent/query 200']);
-    const warnings = session.browser.consoleLines.filter((l) => l.type === 'warning').map((l) => l.text);
-    assert.ok(warnings.some((t) => t.includes('[CHAT] 기본 Ollama 엔드포인트로 폴백합니다.')), JSON.stringify(warnings));
+    assert.deepEqual(paths, [
+      '/api/search/web 200',
+      '/api/agent/vexil/query 503',
+      '/api/agent/query 200',
+    ]);
+    const warnings = session.browser.consoleLines
+      .filter((l) => l.type === 'warning')
+      .map((l) => l.text);
+    assert.ok(
+      warnings.some((t) => t.includes('[CHAT] 기본 Ollama 엔드포인트로 폴백합니다.')),
+      JSON.stringify(warnings),
+    );
   });
 
   it('stores the connection failure answer when both queries fail, and with no backend at all', async () => {
@@ -87,13 +101,18 @@ describe('chat', () => {
     ]);
     await send('both fail');
     await answered(2);
-    assert.equal((await stored())[0].response, '❌ 오류: API 연결 실패. Ollama 서버 상태를 확인해주세요.');
+    assert.equal(
+      (await stored())[0].response,
+      '❌ 오류: API 연결 실패. Ollama 서버 상태를 확인해주세요.',
+    );
 
     // No backend: every request of the send is refused by the network.
     await page.route(/:8000\//, (route) => route.abort('connectionrefused'));
     await page.getByRole('button', { name: '채팅' }).click();
     await send('no backend');
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('ulvo_chat_history'))[0]?.input === 'no backend');
+    await page.waitForFunction(
+      () => JSON.parse(localStorage.getItem('ulvo_chat_history'))[0]?.input === 'no backend',
+    );
     assert.match((await stored())[0].response, /^❌ 오류: /);
     assert.equal(await page.getByRole('button', { name: '전송' }).isDisabled(), false);
   });
@@ -108,7 +127,10 @@ describe('presentation', () => {
     const bytes = await readFile(await file.path());
     assert.equal(bytes.subarray(0, 2).toString('latin1'), 'PK');
     await page.getByTestId('working-text').filter({ hasText: '✅ 완료!' }).waitFor();
-    assert.match(await page.getByTestId('working-text').textContent(), /📊 \d+개 슬라이드\n📁 파일이 다운로드되었습니다/);
+    assert.match(
+      await page.getByTestId('working-text').textContent(),
+      /📊 \d+개 슬라이드\n📁 파일이 다운로드되었습니다/,
+    );
     assert.equal(await box().inputValue(), '');
     assert.deepEqual(await stored(), []);
     const [request] = await chatRequests();
@@ -125,7 +147,10 @@ describe('presentation', () => {
   it('shows the failure of a refused request', async () => {
     await session.backend.fail({ path: '/api/presentation/generate', status: 500 });
     await send('슬라이드 부탁해요');
-    await page.getByTestId('working-text').filter({ hasText: '❌ 프레젠테이션 생성 실패' }).waitFor();
+    await page
+      .getByTestId('working-text')
+      .filter({ hasText: '❌ 프레젠테이션 생성 실패' })
+      .waitFor();
     assert.equal(await box().inputValue(), '슬라이드 부탁해요');
   });
 });

@@ -22,7 +22,11 @@ function recordDialogs() {
 }
 
 async function openEcosystem() {
-  await session.backend.signup({ email: 'eco@example.com', username: 'eco', password: 'secret123' });
+  await session.backend.signup({
+    email: 'eco@example.com',
+    username: 'eco',
+    password: 'secret123',
+  });
   await page.goto(session.services.pageUrl);
   await submitSignIn(page, { email: 'eco@example.com', password: 'secret123' });
   await page.getByTestId('sidebar').getByRole('button', { name: '에코시스템' }).click();
@@ -52,7 +56,10 @@ describe('ecosystem view in web mode', () => {
     assert.equal(dialogs[1], '✅ 코드 생성 완료!\n언어: python');
     await page.getByText('생성 이력 (1)').waitFor();
     const sent = (await session.backend.requests()).filter((r) => r.path === '/api/code/generate');
-    assert.deepEqual(sent.map((r) => r.body), [{ task: 'add two numbers', language: 'python' }]);
+    assert.deepEqual(
+      sent.map((r) => r.body),
+      [{ task: 'add two numbers', language: 'python' }],
+    );
   });
 
   it('provider tiles follow the backend detection and the view fits a small window', async () => {
@@ -62,7 +69,9 @@ describe('ecosystem view in web mode', () => {
     await page.getByRole('tab', { name: '확장' }).click();
     await page.getByRole('button', { name: '에이전트 추가' }).click();
     await page.locator('[data-provider="openai"]:not([disabled])').waitFor();
-    const view = await page.getByTestId('ecosystem-view').evaluate((v) => [v.scrollWidth, v.clientWidth]);
+    const view = await page
+      .getByTestId('ecosystem-view')
+      .evaluate((v) => [v.scrollWidth, v.clientWidth]);
     assert.ok(view[0] <= view[1], `the view is wider than the window: ${view}`);
   });
 });

@@ -16,7 +16,9 @@ const sidebar = () => page.getByTestId('sidebar');
 const logIn = (email, password) => submitSignIn(page, { email, password });
 
 async function storageValues() {
-  return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+  return page.evaluate(() =>
+    Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])),
+  );
 }
 
 const KIM = { email: 'kim@example.com', username: 'kim', password: 'secret123' };
@@ -26,8 +28,13 @@ describe('web mode', () => {
     await page.goto(session.services.pageUrl);
     await gate().waitFor();
     assert.equal(await page.title(), 'ULVO Control Center');
-    const warnings = session.browser.consoleLines.filter((l) => l.type === 'warning').map((l) => l.text);
-    assert.ok(warnings.some((t) => t.includes('웹 모드')), `warnings: ${JSON.stringify(warnings)}`);
+    const warnings = session.browser.consoleLines
+      .filter((l) => l.type === 'warning')
+      .map((l) => l.text);
+    assert.ok(
+      warnings.some((t) => t.includes('웹 모드')),
+      `warnings: ${JSON.stringify(warnings)}`,
+    );
     assert.equal(await page.evaluate(() => typeof window.__ULVO_SHELL__), 'undefined');
     assert.equal(await page.evaluate(() => typeof window.__ULVO_DEBUG__?.listVoices), 'function');
     // The pictures are served from the page's own files.
@@ -52,7 +59,10 @@ describe('accounts', () => {
     await page.getByRole('heading', { name: /새사용자님!$/ }).waitFor();
     const stored = await storageValues();
     assert.equal(JSON.parse(stored.auth_user).username, '새사용자');
-    assert.ok(!Object.values(stored).some((v) => v.includes(token)), 'the token is in local storage');
+    assert.ok(
+      !Object.values(stored).some((v) => v.includes(token)),
+      'the token is in local storage',
+    );
     assert.ok(!('auth_token' in stored));
     const me = (await session.backend.requests()).find((r) => r.path === '/api/auth/me');
     assert.equal(me.authorization, 'bearer');
@@ -69,8 +79,14 @@ describe('accounts', () => {
     await page.getByRole('button', { name: '로그아웃' }).click();
     await gate().waitFor();
     assert.equal((await storageValues()).auth_user, undefined);
-    const paths = (await session.backend.requests()).map((r) => `${r.method} ${r.path} ${r.authorization}`);
-    assert.deepEqual(paths, ['POST /api/auth/login none', 'GET /api/auth/me bearer', 'POST /api/auth/logout bearer']);
+    const paths = (await session.backend.requests()).map(
+      (r) => `${r.method} ${r.path} ${r.authorization}`,
+    );
+    assert.deepEqual(paths, [
+      'POST /api/auth/login none',
+      'GET /api/auth/me bearer',
+      'POST /api/auth/logout bearer',
+    ]);
   });
 
   it('shows why a log-in failed', async () => {
@@ -78,9 +94,25 @@ describe('accounts', () => {
     await page.goto(session.services.pageUrl);
     const cases = [
       [null, 'wrong-password', '이메일 또는 비밀번호가 올바르지 않습니다'],
-      [{ path: '/api/auth/login', status: 500, text: '<html>down</html>' }, KIM.password, 'Internal Server Error'],
-      [{ path: '/api/auth/login', status: 503, text: 'down', reason: '' }, KIM.password, 'Login failed'],
-      [{ path: '/api/auth/login', status: 422, body: { detail: [{ msg: 'bad email' }, 'too short'] } }, KIM.password, 'bad email, too short'],
+      [
+        { path: '/api/auth/login', status: 500, text: '<html>down</html>' },
+        KIM.password,
+        'Internal Server Error',
+      ],
+      [
+        { path: '/api/auth/login', status: 503, text: 'down', reason: '' },
+        KIM.password,
+        'Login failed',
+      ],
+      [
+        {
+          path: '/api/auth/login',
+          status: 422,
+          body: { detail: [{ msg: 'bad email' }, 'too short'] },
+        },
+        KIM.password,
+        'bad email, too short',
+      ],
     ];
     for (const [rule, password, text] of cases) {
       if (rule) await session.backend.fail(rule);
@@ -93,7 +125,14 @@ describe('accounts', () => {
 
 describe('conversation list', () => {
   const seeded = [
-    { id: '1', title: '오래된 대화', date: '2024. 1. 2.', input: 'q1', response: 'a1', messages: [] },
+    {
+      id: '1',
+      title: '오래된 대화',
+      date: '2024. 1. 2.',
+      input: 'q1',
+      response: 'a1',
+      messages: [],
+    },
     { id: '2', title: '최신 대화', date: '2024. 6. 1.', input: 'q2', response: 'a2', messages: [] },
     { id: '3', title: '중간 대화', date: '2024. 3. 3.', input: 'q3', response: 'a3', messages: [] },
   ];
@@ -102,7 +141,10 @@ describe('conversation list', () => {
   it('survives reloads: deletions stay deleted, clearing removes the key', async () => {
     await session.backend.signup(KIM);
     await page.goto(session.services.pageUrl);
-    await page.evaluate((list) => localStorage.setItem('ulvo_chat_history', JSON.stringify(list)), seeded);
+    await page.evaluate(
+      (list) => localStorage.setItem('ulvo_chat_history', JSON.stringify(list)),
+      seeded,
+    );
 
     // In web mode the login lives only as long as the page, so each reload signs in again.
     const reloadAndLogIn = async () => {

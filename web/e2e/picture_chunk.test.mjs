@@ -6,12 +6,16 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 // The build the C++ build embeds when the test run names it, else web/dist.
-const dist = process.env.ULVO_E2E_DIST || path.join(path.dirname(path.dirname(fileURLToPath(import.meta.url))), 'dist');
+const dist =
+  process.env.ULVO_E2E_DIST ||
+  path.join(path.dirname(path.dirname(fileURLToPath(import.meta.url))), 'dist');
 
 describe('the picture module in the build', () => {
   it('is a separate file that only a dynamic import names', () => {
     const assets = readdirSync(path.join(dist, 'assets'));
-    const chunks = assets.filter((name) => name.startsWith('ulvo_image_generator') && name.endsWith('.js'));
+    const chunks = assets.filter(
+      (name) => name.startsWith('ulvo_image_generator') && name.endsWith('.js'),
+    );
     assert.equal(chunks.length, 1, `assets: ${assets}`);
     assert.ok(readFileSync(path.join(dist, 'assets', chunks[0]), 'utf8').includes('skinGrad'));
 

@@ -17,7 +17,8 @@ beforeEach(async () => {
   await page.getByTestId('settings-window').waitFor();
 });
 
-const row = (label) => page.locator('.settings-row', { has: page.locator('.settings-row-label', { hasText: label }) });
+const row = (label) =>
+  page.locator('.settings-row', { has: page.locator('.settings-row-label', { hasText: label }) });
 
 describe('settings window', () => {
   it('shows the account from the backend and changes the password', async () => {
@@ -51,7 +52,13 @@ describe('settings window', () => {
     const detect = (await session.backend.requests()).find((r) => r.path === '/api/agent/detect');
     assert.equal(detect.content_type, 'application/json');
     const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('detectedAgents')));
-    assert.deepEqual(Object.keys(stored).sort(), ['Claude-3', 'GPT-4', 'Gemini', 'Kimi', 'ULVO-Brenvik']);
+    assert.deepEqual(Object.keys(stored).sort(), [
+      'Claude-3',
+      'GPT-4',
+      'Gemini',
+      'Kimi',
+      'ULVO-Brenvik',
+    ]);
   });
 
   it('reports a failed detection by its status', async () => {
@@ -63,11 +70,13 @@ describe('settings window', () => {
     });
     await row('에이전트 (Agents)').click();
     await page.getByRole('button', { name: '🔍 에이전트 감지' }).click();
-    await page.waitForFunction(() => document.querySelector('.settings-box .button-primary')?.disabled === false);
+    await page.waitForFunction(
+      () => document.querySelector('.settings-box .button-primary')?.disabled === false,
+    );
     assert.deepEqual(alerts, ['❌ 에이전트 감지 실패 (상태: 503)']);
   });
 
-  it('statistics show the user\'s own queries after a chat', async () => {
+  it("statistics show the user's own queries after a chat", async () => {
     const userId = await page.evaluate(() => localStorage.getItem('vexil_user_id'));
     for (const query of ['first question', 'second question']) {
       await fetch(`${session.services.backendUrl}/api/agent/vexil/query`, {

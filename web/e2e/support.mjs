@@ -64,7 +64,8 @@ export async function startServices() {
   if (!pageUrl) {
     // The build the C++ build embeds when the test run names it, else web/dist.
     const dist = process.env.ULVO_E2E_DIST || path.join(web, 'dist');
-    if (!existsSync(path.join(dist, 'index.html'))) throw new Error(`${dist} holds no built page: run "npm run build" first`);
+    if (!existsSync(path.join(dist, 'index.html')))
+      throw new Error(`${dist} holds no built page: run "npm run build" first`);
     const server = await startDistServer({ root: dist, port: 0 });
     pageUrl = server.url;
     stops.push(server.close);
@@ -89,7 +90,12 @@ export async function openBrowser(services) {
     executablePath: CHROMIUM,
     headless: true,
     args: CHROMIUM_FLAGS,
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'), XDG_CACHE_HOME: path.join(home, '.cache') },
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_CACHE_HOME: path.join(home, '.cache'),
+    },
     locale: 'ko-KR',
     viewport: { width: 1100, height: 760 },
   });
@@ -101,7 +107,9 @@ export async function openBrowser(services) {
   });
   const page = context.pages()[0] ?? (await context.newPage());
   const consoleLines = [];
-  page.on('console', (message) => consoleLines.push({ type: message.type(), text: message.text() }));
+  page.on('console', (message) =>
+    consoleLines.push({ type: message.type(), text: message.text() }),
+  );
   return {
     page,
     consoleLines,
@@ -164,7 +172,8 @@ export function backendClient(services) {
     return { status: response.status, body: text ? JSON.parse(text) : null };
   };
   return {
-    reset: ({ keepData = false } = {}) => call('POST', '/__control/reset', keepData ? { keep_data: true } : {}),
+    reset: ({ keepData = false } = {}) =>
+      call('POST', '/__control/reset', keepData ? { keep_data: true } : {}),
     fail: (rules) => call('POST', '/__control/fail', rules),
     requests: async () => (await call('GET', '/__control/requests')).body.requests,
     signup: (user) => call('POST', '/api/auth/signup', user),

@@ -27,12 +27,18 @@ function startFakeTts() {
     req.on('data', (chunk) => (body += chunk));
     req.on('end', () => {
       requests.push({ method: req.method, path: req.url, key: req.headers['xi-api-key'], body });
-      res.writeHead(200, { ...cors, 'Content-Type': 'audio/mpeg' }).end(Buffer.from([0xff, 0xfb, 0x90, 0x00]));
+      res
+        .writeHead(200, { ...cors, 'Content-Type': 'audio/mpeg' })
+        .end(Buffer.from([0xff, 0xfb, 0x90, 0x00]));
     });
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () =>
-      resolve({ url: `http://127.0.0.1:${server.address().port}`, requests, close: () => new Promise((r) => server.close(r)) }),
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}`,
+        requests,
+        close: () => new Promise((r) => server.close(r)),
+      }),
     );
   });
 }
@@ -46,7 +52,11 @@ after(async () => {
 });
 
 beforeEach(async () => {
-  await session.backend.signup({ email: 'voice@example.com', username: 'voice', password: 'secret123' });
+  await session.backend.signup({
+    email: 'voice@example.com',
+    username: 'voice',
+    password: 'secret123',
+  });
   page = await session.open();
   await page.goto(session.services.pageUrl);
   await page.evaluate((origin) => localStorage.setItem('ulvo_test_tts_origin', origin), tts.url);

@@ -31,7 +31,9 @@ describe('workspace mode', () => {
     for (let n = 1; n <= 4; n += 1) {
       assert.match(await page.getByTestId(`step-${n}`).getAttribute('class'), /completed/);
     }
-    const query = (await session.backend.requests()).find((r) => r.path === '/api/agent/vexil/query');
+    const query = (await session.backend.requests()).find(
+      (r) => r.path === '/api/agent/vexil/query',
+    );
     assert.ok(query, 'the workspace query reached the backend');
     const final = await page.locator('.workflow-final-text').innerText();
     assert.ok(final.length > 0 && !final.startsWith('❌'), `final answer: ${final}`);

@@ -12,7 +12,10 @@ const artDir = path.join(web, 'art');
 const outDir = path.join(web, 'public');
 // Which PNG each drawing becomes, and at what size; the logo is served under two names.
 const OUTPUTS = {
-  'logo.svg': [['logo.png', 512], ['app-logo.png', 512]],
+  'logo.svg': [
+    ['logo.png', 512],
+    ['app-logo.png', 512],
+  ],
   'openai.svg': [['openai.png', 256]],
   'anthropic.svg': [['anthropic.png', 256]],
   'gemini.svg': [['gemini.png', 256]],
@@ -23,8 +26,15 @@ const OUTPUTS = {
 const home = mkdtempSync(path.join(tmpdir(), 'ulvo-art-'));
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH || '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
   env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home },
 });
 try {

@@ -48,7 +48,10 @@ export function startDistServer({ root, port = 0 }) {
     server.once('error', reject);
     server.listen({ port, host: '127.0.0.1' }, () => {
       const { port: actual } = server.address();
-      resolve({ url: `http://127.0.0.1:${actual}`, close: () => new Promise((r) => server.close(r)) });
+      resolve({
+        url: `http://127.0.0.1:${actual}`,
+        close: () => new Promise((r) => server.close(r)),
+      });
     });
   });
 }

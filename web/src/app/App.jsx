@@ -62,7 +62,10 @@ export default function App() {
     },
   });
 
-  const frame = useMemo(() => ({ language, userId, user: account.user }), [language, userId, account.user]);
+  const frame = useMemo(
+    () => ({ language, userId, user: account.user }),
+    [language, userId, account.user],
+  );
 
   const newConversation = useCallback(() => {
     views.setView('chat');
@@ -155,7 +158,9 @@ export default function App() {
         />
         <main className="main-area">{main}</main>
         {views.aboutOpen && <AboutBox onClose={views.closeAbout} />}
-        {views.confirmOpen && <ConfirmBox onOk={views.confirm} onCancel={views.cancelConfirmation} />}
+        {views.confirmOpen && (
+          <ConfirmBox onOk={views.confirm} onCancel={views.cancelConfirmation} />
+        )}
       </div>
     </FrameContext.Provider>
   );

@@ -55,7 +55,8 @@ beforeAll(async () => {
 
 beforeEach(() => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error']) vi.spyOn(console, level).mockImplementation(() => {});
+  for (const level of ['log', 'info', 'warn', 'error'])
+    vi.spyOn(console, level).mockImplementation(() => {});
   keyring = new Map([['auth_token', 'tok']]);
   config = { userName: '', modelType: '' };
   localStorage.setItem('auth_user', JSON.stringify(KIM));
@@ -107,16 +108,19 @@ describe('menu events', () => {
   it.each([
     ['menu-show-logs', 'logs', '로그 모니터', 'log-monitor'],
     ['menu-show-terminal', 'terminal', '통합 터미널', 'terminal'],
-  ])('%s opens the security hub on its %s tab, a click outside closes it', async (event, overlay, tab, panel) => {
-    await renderApp();
-    const user = userEvent.setup();
-    await emit(event);
-    expect(screen.getByTestId('overlay-layer')).toHaveAttribute('data-overlay', overlay);
-    expect(screen.getByRole('tab', { selected: true })).toHaveTextContent(tab);
-    expect(screen.getByTestId(panel)).toBeInTheDocument();
-    await user.click(screen.getByTestId('overlay-layer'));
-    expect(screen.queryByTestId('overlay-layer')).toBeNull();
-  });
+  ])(
+    '%s opens the security hub on its %s tab, a click outside closes it',
+    async (event, overlay, tab, panel) => {
+      await renderApp();
+      const user = userEvent.setup();
+      await emit(event);
+      expect(screen.getByTestId('overlay-layer')).toHaveAttribute('data-overlay', overlay);
+      expect(screen.getByRole('tab', { selected: true })).toHaveTextContent(tab);
+      expect(screen.getByTestId(panel)).toBeInTheDocument();
+      await user.click(screen.getByTestId('overlay-layer'));
+      expect(screen.queryByTestId('overlay-layer')).toBeNull();
+    },
+  );
 
   it('the other menu item while the hub is open switches it to that tab; its close button closes it', async () => {
     await renderApp();
@@ -157,7 +161,10 @@ describe('menu events', () => {
   it('a listener the shell refuses is reported by name; the others still work', async () => {
     install({ refuse: ['menu-about'] });
     await renderApp();
-    expect(console.warn).toHaveBeenCalledWith(expect.stringContaining('"menu-about"'), expect.anything());
+    expect(console.warn).toHaveBeenCalledWith(
+      expect.stringContaining('"menu-about"'),
+      expect.anything(),
+    );
     await emit('menu-about');
     expect(screen.queryByTestId('about-box')).toBeNull();
     await emit('menu-toggle-sidebar');
@@ -167,7 +174,12 @@ describe('menu events', () => {
 
 describe('inside the shell', () => {
   it('settings read after the sign-in check give the profile and the persona', async () => {
-    config = { userName: '홍길동', userEmail: 'hong@example.com', avatarUrl: '', modelType: 'Halvetra' };
+    config = {
+      userName: '홍길동',
+      userEmail: 'hong@example.com',
+      avatarUrl: '',
+      modelType: 'Halvetra',
+    };
     await renderApp();
     await waitFor(() => expect(screen.getByText('홍길동')).toBeInTheDocument());
     expect(screen.getByText('hong@example.com')).toBeInTheDocument();
@@ -175,7 +187,10 @@ describe('inside the shell', () => {
   });
 
   it('a failing load_config leaves the list unloaded', async () => {
-    localStorage.setItem('ulvo_chat_history', JSON.stringify([{ id: '1', title: 't', date: '2024. 1. 1.' }]));
+    localStorage.setItem(
+      'ulvo_chat_history',
+      JSON.stringify([{ id: '1', title: 't', date: '2024. 1. 1.' }]),
+    );
     config = undefined;
     shell = null;
     installFakeShell({
@@ -189,7 +204,12 @@ describe('inside the shell', () => {
     stubBackend();
     render(<App />);
     await screen.findByTestId('sidebar');
-    await waitFor(() => expect(console.error).toHaveBeenCalledWith(expect.stringContaining('load_config'), '설정을 읽을 수 없습니다'));
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith(
+        expect.stringContaining('load_config'),
+        '설정을 읽을 수 없습니다',
+      ),
+    );
     expect(document.querySelectorAll('.history-item')).toHaveLength(0);
   });
 
@@ -198,7 +218,12 @@ describe('inside the shell', () => {
     const user = userEvent.setup();
     await user.click(screen.getByRole('button', { name: '로그아웃' }));
     await screen.findByRole('heading', { name: '로그인' });
-    expect(requests).toEqual([expect.objectContaining({ pathname: '/api/auth/logout', headers: { Authorization: 'Bearer tok' } })]);
+    expect(requests).toEqual([
+      expect.objectContaining({
+        pathname: '/api/auth/logout',
+        headers: { Authorization: 'Bearer tok' },
+      }),
+    ]);
     expect(keyring.has('auth_token')).toBe(false);
     expect(localStorage.getItem('auth_user')).toBeNull();
   });

@@ -69,7 +69,10 @@ describe('start', () => {
     render(<App />);
     await screen.findByTestId('sidebar');
     expect(requests).toEqual([
-      expect.objectContaining({ url: 'http://localhost:8000/api/auth/me', headers: { Authorization: 'Bearer tok' } }),
+      expect.objectContaining({
+        url: 'http://localhost:8000/api/auth/me',
+        headers: { Authorization: 'Bearer tok' },
+      }),
     ]);
     expect(JSON.parse(localStorage.getItem('auth_user'))).toEqual(KIM);
   });
@@ -118,13 +121,19 @@ describe('signing in and out', () => {
 
     await user.click(screen.getByRole('button', { name: '로그아웃' }));
     await screen.findByRole('heading', { name: '로그인' });
-    expect(requests.at(-1)).toMatchObject({ method: 'POST', pathname: '/api/auth/logout', headers: { Authorization: 'Bearer fresh' } });
+    expect(requests.at(-1)).toMatchObject({
+      method: 'POST',
+      pathname: '/api/auth/logout',
+      headers: { Authorization: 'Bearer fresh' },
+    });
     expect(localStorage.getItem('auth_user')).toBeNull();
     await expect(readToken()).resolves.toBeNull();
   });
 
   it('a refused log-in shows the backend text and stays at the gate', async () => {
-    stubBackend({ 'POST /api/auth/login': () => json(401, { detail: 'Invalid email or password' }) });
+    stubBackend({
+      'POST /api/auth/login': () => json(401, { detail: 'Invalid email or password' }),
+    });
     const user = userEvent.setup();
     render(<App />);
     await user.type(await screen.findByLabelText('이메일'), 'kim@example.com');
@@ -138,20 +147,30 @@ describe('signing in and out', () => {
     ['12345', '12345', true],
     ['123456', '12345', true],
     ['123456', '123456', false],
-  ])('sign-up button with password %s and confirmation %s disabled: %s', async (pw, confirmation, disabled) => {
-    stubBackend();
-    const user = userEvent.setup();
-    render(<App />);
-    await user.click(await screen.findByRole('button', { name: '회원가입' }));
-    await user.type(screen.getByLabelText('비밀번호'), pw);
-    await user.type(screen.getByLabelText('비밀번호 확인'), confirmation);
-    expect(screen.getByRole('button', { name: '회원가입' }).disabled).toBe(disabled);
-  });
+  ])(
+    'sign-up button with password %s and confirmation %s disabled: %s',
+    async (pw, confirmation, disabled) => {
+      stubBackend();
+      const user = userEvent.setup();
+      render(<App />);
+      await user.click(await screen.findByRole('button', { name: '회원가입' }));
+      await user.type(screen.getByLabelText('비밀번호'), pw);
+      await user.type(screen.getByLabelText('비밀번호 확인'), confirmation);
+      expect(screen.getByRole('button', { name: '회원가입' }).disabled).toBe(disabled);
+    },
+  );
 });
 
 describe('conversation list', () => {
   const history = [
-    { id: '1', title: 'older', date: '2024. 1. 2.', input: 'older question', response: 'older answer', messages: [] },
+    {
+      id: '1',
+      title: 'older',
+      date: '2024. 1. 2.',
+      input: 'older question',
+      response: 'older answer',
+      messages: [],
+    },
     {
       id: '2',
       title: 'newer',
@@ -191,7 +210,12 @@ describe('conversation list', () => {
     await waitFor(() => expect(screen.getByText('answer to again')).toBeInTheDocument());
     const stored = JSON.parse(localStorage.getItem(HISTORY_KEY));
     expect(stored.map((c) => c.title)).toEqual(['새 질문', 'newer', 'older']);
-    expect(stored[0].messages.map((m) => m.content)).toEqual(['새 질문', 'answer to 새 질문', 'again', 'answer to again']);
+    expect(stored[0].messages.map((m) => m.content)).toEqual([
+      '새 질문',
+      'answer to 새 질문',
+      'again',
+      'answer to again',
+    ]);
   });
 
   it('Shift+Enter inserts a line break instead of sending', async () => {
@@ -238,7 +262,9 @@ describe('conversation list', () => {
   it('an unreadable stored list gives an empty list and logs the parse failure', async () => {
     localStorage.setItem(HISTORY_KEY, '[{oops');
     await renderSignedIn();
-    await waitFor(() => expect(console.error).toHaveBeenCalledWith('히스토리 파싱 실패:', expect.anything()));
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith('히스토리 파싱 실패:', expect.anything()),
+    );
     expect(historyTitles()).toEqual([]);
   });
 });
@@ -321,14 +347,19 @@ describe('frame controls', () => {
   });
 
   it('signing out keeps the list and the attachments', async () => {
-    const { user } = await renderSignedIn({ history: [{ id: '1', title: 'kept', date: '2024. 1. 1.' }] });
+    const { user } = await renderSignedIn({
+      history: [{ id: '1', title: 'kept', date: '2024. 1. 1.' }],
+    });
     await user.click(screen.getByTitle('파일 첨부'));
     await user.click(screen.getByRole('button', { name: 'pick report' }));
     await user.click(screen.getByRole('button', { name: '로그아웃' }));
     await screen.findByRole('heading', { name: '로그인' });
     await storeToken('tok2');
     localStorage.setItem('auth_user', JSON.stringify(KIM));
-    stubBackend({ 'GET /api/auth/me': () => json(200, { user: KIM }), 'POST /api/auth/login': () => json(200, { token: 'tok3' }) });
+    stubBackend({
+      'GET /api/auth/me': () => json(200, { user: KIM }),
+      'POST /api/auth/login': () => json(200, { token: 'tok3' }),
+    });
     await user.type(screen.getByLabelText('이메일'), 'kim@example.com');
     await user.type(screen.getByLabelText('비밀번호'), 'secret1');
     await user.click(screen.getByRole('button', { name: '로그인' }));

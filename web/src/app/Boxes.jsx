@@ -7,7 +7,12 @@ export function AboutBox({ onClose }) {
   const [icon] = useState(() => `/app-logo.png?v=${Date.now()}`);
   return (
     <div className="modal-backdrop" data-testid="about-box" onClick={onClose}>
-      <div className="modal about-box" role="dialog" aria-label="ULVO Vexil" onClick={(e) => e.stopPropagation()}>
+      <div
+        className="modal about-box"
+        role="dialog"
+        aria-label="ULVO Vexil"
+        onClick={(e) => e.stopPropagation()}
+      >
         <button type="button" className="modal-close" aria-label="닫기" onClick={onClose}>
           <X size={16} />
         </button>
@@ -25,7 +30,12 @@ export const CLEAR_ALL_MESSAGE = '정말 모든 대화 기록을 삭제하시겠
 export function ConfirmBox({ message = CLEAR_ALL_MESSAGE, onOk, onCancel }) {
   return (
     <div className="modal-backdrop" data-testid="confirm-box" onClick={onCancel}>
-      <div className="modal confirm-box" role="alertdialog" aria-label="ULVO Vexil" onClick={(e) => e.stopPropagation()}>
+      <div
+        className="modal confirm-box"
+        role="alertdialog"
+        aria-label="ULVO Vexil"
+        onClick={(e) => e.stopPropagation()}
+      >
         <img className="confirm-icon" src="/app-logo.png" alt="" />
         <h3>ULVO Vexil</h3>
         <p>{message}</p>

@@ -56,7 +56,11 @@ export default function ChatView({
 }) {
   return (
     <div className="chat-view view-fade">
-      <PersonaSelector persona={persona.persona} label={persona.label} onSelect={persona.selectPersona} />
+      <PersonaSelector
+        persona={persona.persona}
+        label={persona.label}
+        onSelect={persona.selectPersona}
+      />
       <div className="chat-scroll">
         <div className="chat-column">
           {conversation ? (
@@ -71,15 +75,26 @@ export default function ChatView({
               checkpointCallbacks={send.checkpointCallbacks}
             />
           ) : (
-            <h1 className="greeting">{greeting(new Date().getHours(), language, user?.username)}</h1>
+            <h1 className="greeting">
+              {greeting(new Date().getHours(), language, user?.username)}
+            </h1>
           )}
           <WorkingText text={send.responseText} conversation={conversation} />
         </div>
       </div>
       {overlay !== 'none' && (
-        <div className="overlay-layer" data-testid="overlay-layer" data-overlay={overlay} onClick={() => onOverlay('none')}>
+        <div
+          className="overlay-layer"
+          data-testid="overlay-layer"
+          data-overlay={overlay}
+          onClick={() => onOverlay('none')}
+        >
           <div className="overlay-panel" onClick={(e) => e.stopPropagation()}>
-            <OverlayPanel overlay={overlay} onClose={() => onOverlay('none')} onSelectFile={onSelectFile} />
+            <OverlayPanel
+              overlay={overlay}
+              onClose={() => onOverlay('none')}
+              onSelectFile={onSelectFile}
+            />
           </div>
         </div>
       )}

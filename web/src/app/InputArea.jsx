@@ -60,17 +60,43 @@ export default function InputArea({
     action?.();
   };
   const items = [
-    { label: shellText(language, 'query'), icon: Search, gradient: 'from-blue-400 to-cyan-500', action: null },
+    {
+      label: shellText(language, 'query'),
+      icon: Search,
+      gradient: 'from-blue-400 to-cyan-500',
+      action: null,
+    },
     'divider',
-    { label: '파일 추가 (Context)', icon: FilePlus, gradient: 'from-blue-400 to-indigo-500', action: () => onOverlay('files') },
-    { label: '보안 · 터미널 · 로그', icon: Shield, gradient: 'from-emerald-400 to-teal-500', action: () => onOverlay('security') },
-    { label: 'Amazon Q (지능형 조수)', icon: Sparkles, gradient: 'from-amber-400 to-orange-500', action: () => onOverlay('amazon-q') },
-    { label: 'ULVO 에코시스템', icon: Globe, gradient: 'from-indigo-400 to-cyan-500', action: () => onView('ecosystem') },
+    {
+      label: '파일 추가 (Context)',
+      icon: FilePlus,
+      gradient: 'from-blue-400 to-indigo-500',
+      action: () => onOverlay('files'),
+    },
+    {
+      label: '보안 · 터미널 · 로그',
+      icon: Shield,
+      gradient: 'from-emerald-400 to-teal-500',
+      action: () => onOverlay('security'),
+    },
+    {
+      label: 'Amazon Q (지능형 조수)',
+      icon: Sparkles,
+      gradient: 'from-amber-400 to-orange-500',
+      action: () => onOverlay('amazon-q'),
+    },
+    {
+      label: 'ULVO 에코시스템',
+      icon: Globe,
+      gradient: 'from-indigo-400 to-cyan-500',
+      action: () => onView('ecosystem'),
+    },
     'divider',
     {
       label: `ULVO Workspace ${sendMode === 'chat' ? '활성화' : '비활성화'}`,
       icon: GitBranch,
-      gradient: sendMode === 'workspace' ? 'from-purple-400 to-pink-500' : 'from-gray-400 to-gray-500',
+      gradient:
+        sendMode === 'workspace' ? 'from-purple-400 to-pink-500' : 'from-gray-400 to-gray-500',
       action: onToggleSendMode,
     },
   ];
@@ -91,7 +117,11 @@ export default function InputArea({
             <span className="attachment-chip" key={a.path} title={a.path}>
               <span className="attachment-badge">{attachmentBadge(a.name)}</span>
               <span className="attachment-name">{a.name}</span>
-              <button type="button" aria-label={`${a.name} 제거`} onClick={() => onRemoveAttachment(a.path)}>
+              <button
+                type="button"
+                aria-label={`${a.name} 제거`}
+                onClick={() => onRemoveAttachment(a.path)}
+              >
                 ✕
               </button>
             </span>
@@ -100,7 +130,12 @@ export default function InputArea({
       )}
       <div className="input-box">
         <div className="add-menu-anchor">
-          <button type="button" className="round-button" title="기능 추가" onClick={() => setMenuOpen((v) => !v)}>
+          <button
+            type="button"
+            className="round-button"
+            title="기능 추가"
+            onClick={() => setMenuOpen((v) => !v)}
+          >
             <Plus size={18} />
           </button>
           {menuOpen && (
@@ -109,7 +144,13 @@ export default function InputArea({
                 item === 'divider' ? (
                   <div className="add-menu-divider" key={`d${i}`} />
                 ) : (
-                  <button type="button" role="menuitem" className="add-menu-item" key={item.label} onClick={choose(item.action)}>
+                  <button
+                    type="button"
+                    role="menuitem"
+                    className="add-menu-item"
+                    key={item.label}
+                    onClick={choose(item.action)}
+                  >
                     <GlassIcon icon={item.icon} gradient={item.gradient} size={32} />
                     <span>{item.label}</span>
                   </button>
@@ -143,7 +184,13 @@ export default function InputArea({
         >
           {voiceMode === 'output' ? <Volume2 size={18} /> : <Mic size={18} />}
         </button>
-        <button type="button" className="send-button" aria-label="전송" disabled={analyzing} onClick={onSend}>
+        <button
+          type="button"
+          className="send-button"
+          aria-label="전송"
+          disabled={analyzing}
+          onClick={onSend}
+        >
           {analyzing ? <span className="spinner" aria-hidden="true" /> : <ArrowUp size={20} />}
         </button>
       </div>

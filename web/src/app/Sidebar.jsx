@@ -29,7 +29,12 @@ export default function Sidebar({
   const nav = [
     { key: 'chat', label: shellText(language, 'chat'), icon: MessageSquare, onClick: onNewChat },
     { key: 'workspace', label: 'Workspace', icon: Layers, onClick: () => onView('workspace') },
-    { key: 'ecosystem', label: shellText(language, 'ecosystem'), icon: Globe, onClick: () => onView('ecosystem') },
+    {
+      key: 'ecosystem',
+      label: shellText(language, 'ecosystem'),
+      icon: Globe,
+      onClick: () => onView('ecosystem'),
+    },
   ];
   return (
     <aside className={`sidebar${collapsed ? ' collapsed' : ''}`} data-testid="sidebar">
@@ -64,9 +69,16 @@ export default function Sidebar({
 
       <div className="sidebar-history">
         <div className="history-label-row">
-          {!collapsed && <span className="history-label">{shellText(language, 'recentChats')}</span>}
+          {!collapsed && (
+            <span className="history-label">{shellText(language, 'recentChats')}</span>
+          )}
           {!collapsed && conversations.length > 0 && (
-            <button type="button" className="history-clear" title="대화 기록 삭제" onClick={onClearAll}>
+            <button
+              type="button"
+              className="history-clear"
+              title="대화 기록 삭제"
+              onClick={onClearAll}
+            >
               <Trash2 size={14} />
             </button>
           )}
@@ -74,8 +86,17 @@ export default function Sidebar({
         <ul className="history-list">
           {conversations.map((c) => (
             <li key={c.id} className={`history-item${c.id === selectedId ? ' selected' : ''}`}>
-              <button type="button" className="history-entry" title={c.title} onClick={() => onSelect(c)}>
-                {collapsed ? <MessageSquare size={16} /> : <span className="history-title">{c.title}</span>}
+              <button
+                type="button"
+                className="history-entry"
+                title={c.title}
+                onClick={() => onSelect(c)}
+              >
+                {collapsed ? (
+                  <MessageSquare size={16} />
+                ) : (
+                  <span className="history-title">{c.title}</span>
+                )}
               </button>
               {!collapsed && (
                 <button type="button" className="history-delete" onClick={() => onDelete(c.id)}>

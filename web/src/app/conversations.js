@@ -2,7 +2,11 @@
 export const HISTORY_KEY = 'ulvo_chat_history';
 export const DEFAULT_TITLE = '대화';
 
-const koreanDate = new Intl.DateTimeFormat('ko-KR', { year: 'numeric', month: 'numeric', day: 'numeric' });
+const koreanDate = new Intl.DateTimeFormat('ko-KR', {
+  year: 'numeric',
+  month: 'numeric',
+  day: 'numeric',
+});
 
 // "2024. 3. 5." for the Korean locale.
 export function formatConversationDate(date) {
@@ -44,7 +48,10 @@ export function loadConversations(storage = localStorage) {
   try {
     const parsed = JSON.parse(raw);
     if (!Array.isArray(parsed)) throw new TypeError('저장된 대화 목록이 배열이 아닙니다');
-    return { list: sortConversations(parsed.filter((e) => e && typeof e === 'object')), error: null };
+    return {
+      list: sortConversations(parsed.filter((e) => e && typeof e === 'object')),
+      error: null,
+    };
   } catch (err) {
     return { list: [], error: err };
   }
@@ -95,7 +102,11 @@ export function recordExchange(list, conversationId, text, answer, now = new Dat
     };
   }
   const created = makeConversation(text, answer, now);
-  return { list: [created, ...list], selected: created, ref: { conversationId: created.id, messageIndex: 1 } };
+  return {
+    list: [created, ...list],
+    selected: created,
+    ref: { conversationId: created.id, messageIndex: 1 },
+  };
 }
 
 // An answer that arrives after the save step (the workspace path): it replaces the content of the

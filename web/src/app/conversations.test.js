@@ -19,17 +19,32 @@ describe('stored list', () => {
     ['not a list', '{"a":1}', [], true],
     [
       'newest first, equal dates keep stored order',
-      JSON.stringify([entry('a', '2024. 1. 5.'), entry('b', '2024. 3. 1.'), entry('c', '2024. 1. 5.'), entry('d', '2023. 12. 31.')]),
+      JSON.stringify([
+        entry('a', '2024. 1. 5.'),
+        entry('b', '2024. 3. 1.'),
+        entry('c', '2024. 1. 5.'),
+        entry('d', '2023. 12. 31.'),
+      ]),
       ['b', 'a', 'c', 'd'],
       false,
     ],
     [
       'unreadable dates follow in stored order',
-      JSON.stringify([entry('x', 'someday'), entry('a', '2024. 1. 5.'), entry('y', undefined), entry('b', '2024. 2. 1.')]),
+      JSON.stringify([
+        entry('x', 'someday'),
+        entry('a', '2024. 1. 5.'),
+        entry('y', undefined),
+        entry('b', '2024. 2. 1.'),
+      ]),
       ['b', 'a', 'x', 'y'],
       false,
     ],
-    ['two-digit months and days', JSON.stringify([entry('a', '2024. 9. 30.'), entry('b', '2024. 10. 1.')]), ['b', 'a'], false],
+    [
+      'two-digit months and days',
+      JSON.stringify([entry('a', '2024. 9. 30.'), entry('b', '2024. 10. 1.')]),
+      ['b', 'a'],
+      false,
+    ],
   ])('%s', (_label, raw, ids, failed) => {
     if (raw !== null) localStorage.setItem(HISTORY_KEY, raw);
     const { list, error } = loadConversations();
@@ -88,15 +103,30 @@ describe('entries', () => {
     const other = makeConversation('other', 'x', new Date(2024, 0, 2));
     const { list, selected } = recordExchange([other, first], first.id, 'second', 'two', now);
     expect(list.map((c) => c.id)).toEqual([other.id, first.id]);
-    expect(selected).toMatchObject({ input: 'first', title: 'first', date: first.date, response: 'two' });
+    expect(selected).toMatchObject({
+      input: 'first',
+      title: 'first',
+      date: first.date,
+      response: 'two',
+    });
     expect(selected.messages.map((m) => m.content)).toEqual(['first', 'one', 'second', 'two']);
   });
 
   it.each([
-    ['own texts', { input: 'i', response: 'r', messages: [{ role: 'user', content: 'u' }] }, { input: 'i', response: 'r' }],
+    [
+      'own texts',
+      { input: 'i', response: 'r', messages: [{ role: 'user', content: 'u' }] },
+      { input: 'i', response: 'r' },
+    ],
     [
       'missing input and response come from the last messages of each role',
-      { messages: [{ role: 'user', content: 'u1' }, { role: 'assistant', content: 'a1' }, { role: 'user', content: 'u2' }] },
+      {
+        messages: [
+          { role: 'user', content: 'u1' },
+          { role: 'assistant', content: 'a1' },
+          { role: 'user', content: 'u2' },
+        ],
+      },
       { input: 'u2', response: 'a1' },
     ],
     ['nothing at all', {}, { input: '', response: '' }],
@@ -116,21 +146,28 @@ describe('answers filed by their send', () => {
     const b = recordExchange(a.list, first.selected.id, 'q3', 'a3', now);
     expect(b.list[0].messages.map((m) => m.content)).toEqual(['q1', '', 'q2', 'a2', 'q3', 'a3']);
     expect([a.ref.messageIndex, b.ref.messageIndex]).toEqual([3, 5]);
-    expect(recordExchange([], first.selected.id, 'q', 'a', now)).toEqual({ list: [], selected: null, ref: null });
+    expect(recordExchange([], first.selected.id, 'q', 'a', now)).toEqual({
+      list: [],
+      selected: null,
+      ref: null,
+    });
   });
 
   it.each([
     // which late answer arrives, expected contents, expected response
     ['the older send', 1, ['q1', 'late', 'q2', 'a2'], 'a2'],
     ['the latest send', 3, ['q1', '', 'q2', 'late'], 'late'],
-  ])('a late answer of %s replaces its own message only', (_name, messageIndex, contents, response) => {
-    const first = base();
-    const second = recordExchange(first.list, first.selected.id, 'q2', 'a2', now);
-    const ref = { conversationId: first.selected.id, messageIndex };
-    const { list, updated } = updateExchangeAnswer(second.list, ref, 'late');
-    expect(updated.messages.map((m) => m.content)).toEqual(contents);
-    expect(list[0].response).toBe(response);
-  });
+  ])(
+    'a late answer of %s replaces its own message only',
+    (_name, messageIndex, contents, response) => {
+      const first = base();
+      const second = recordExchange(first.list, first.selected.id, 'q2', 'a2', now);
+      const ref = { conversationId: first.selected.id, messageIndex };
+      const { list, updated } = updateExchangeAnswer(second.list, ref, 'late');
+      expect(updated.messages.map((m) => m.content)).toEqual(contents);
+      expect(list[0].response).toBe(response);
+    },
+  );
 
   it.each([
     ['a deleted entry', { conversationId: 'gone', messageIndex: 1 }],
@@ -140,6 +177,9 @@ describe('answers filed by their send', () => {
   ])('%s changes nothing', (_name, ref) => {
     const first = base();
     const place = ref && { ...ref, conversationId: ref.conversationId ?? first.selected.id };
-    expect(updateExchangeAnswer(first.list, place, 'x')).toEqual({ list: first.list, updated: null });
+    expect(updateExchangeAnswer(first.list, place, 'x')).toEqual({
+      list: first.list,
+      updated: null,
+    });
   });
 });

@@ -93,10 +93,16 @@ describe('GlassIcon gradients', () => {
     [20, '20px', '16'],
     [undefined, '40px', '32'],
   ])('size %s: tile %s, icon %s', (size, tile, icon) => {
-    const Icon = ({ size: s, strokeWidth, color }) => <i data-size={s} data-stroke={strokeWidth} data-color={color} />;
+    const Icon = ({ size: s, strokeWidth, color }) => (
+      <i data-size={s} data-stroke={strokeWidth} data-color={color} />
+    );
     const { container } = render(<GlassIcon icon={Icon} gradient="from-amber-400" size={size} />);
     expect(container.querySelector('.glass-icon').style.width).toBe(tile);
-    expect(container.querySelector('i').dataset).toMatchObject({ size: icon, stroke: '2', color: '#ffffff' });
+    expect(container.querySelector('i').dataset).toMatchObject({
+      size: icon,
+      stroke: '2',
+      color: '#ffffff',
+    });
     expect(container.querySelector('.glass-icon').dataset.gradient).toBe('#fbbf24 #f59e0b');
   });
 });

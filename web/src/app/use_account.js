@@ -9,12 +9,20 @@ export const PLACEHOLDER_NAME = 'DevUser';
 export const PLACEHOLDER_EMAIL = 'dev@ulvo.local';
 
 function placeholderUser() {
-  return { username: PLACEHOLDER_NAME, email: PLACEHOLDER_EMAIL, created_at: new Date().toISOString() };
+  return {
+    username: PLACEHOLDER_NAME,
+    email: PLACEHOLDER_EMAIL,
+    created_at: new Date().toISOString(),
+  };
 }
 
 // The profile as the settings record gives it (saved settings, or load_config at start).
 export function profileFromSettings(settings) {
-  return { name: settings.userName ?? '', email: settings.userEmail ?? '', avatarUrl: settings.avatarUrl ?? '' };
+  return {
+    name: settings.userName ?? '',
+    email: settings.userEmail ?? '',
+    avatarUrl: settings.avatarUrl ?? '',
+  };
 }
 
 export function useAccount() {

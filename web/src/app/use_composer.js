@@ -47,10 +47,22 @@ export function useComposer() {
     [setInputText],
   );
 
-  const read = useCallback(() => ({ inputText: inputRef.current, attachments: attachmentsRef.current }), []);
+  const read = useCallback(
+    () => ({ inputText: inputRef.current, attachments: attachmentsRef.current }),
+    [],
+  );
 
   return useMemo(
-    () => ({ inputText, attachments, setInputText, attach, removeAttachment, clear, clearSent, read }),
+    () => ({
+      inputText,
+      attachments,
+      setInputText,
+      attach,
+      removeAttachment,
+      clear,
+      clearSent,
+      read,
+    }),
     [inputText, attachments, setInputText, attach, removeAttachment, clear, clearSent, read],
   );
 }

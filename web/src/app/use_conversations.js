@@ -73,7 +73,8 @@ export function useConversations() {
         return null;
       }
       setList(next.list);
-      if ((selectedRef.current?.id ?? null) === (conversationId ?? null)) setSelected(next.selected);
+      if ((selectedRef.current?.id ?? null) === (conversationId ?? null))
+        setSelected(next.selected);
       else if (selectedRef.current?.id === next.selected.id) setSelected(next.selected);
       return next.ref;
     },
@@ -95,7 +96,27 @@ export function useConversations() {
   const selectedId = useCallback(() => selectedRef.current?.id ?? null, []);
 
   return useMemo(
-    () => ({ conversations, selected, load, select, remove, clearAll, fileExchange, updateAnswer, selectedId }),
-    [conversations, selected, load, select, remove, clearAll, fileExchange, updateAnswer, selectedId],
+    () => ({
+      conversations,
+      selected,
+      load,
+      select,
+      remove,
+      clearAll,
+      fileExchange,
+      updateAnswer,
+      selectedId,
+    }),
+    [
+      conversations,
+      selected,
+      load,
+      select,
+      remove,
+      clearAll,
+      fileExchange,
+      updateAnswer,
+      selectedId,
+    ],
   );
 }

@@ -7,7 +7,14 @@ import { installDebugTools } from '../voice/debug_tools.js';
 import { frameEventHandlers, registerFrameListeners } from './native_events.js';
 import { useLatest } from '../common/use_latest.js';
 
-const FRAME_ACTIONS = ['setTokens', 'appendResponse', 'setView', 'openAbout', 'toggleSidebar', 'setOverlay'];
+const FRAME_ACTIONS = [
+  'setTokens',
+  'appendResponse',
+  'setView',
+  'openAbout',
+  'toggleSidebar',
+  'setOverlay',
+];
 
 // onSettings(config) applies a loaded settings record; loadList() reads the stored list;
 // events: the actions of frameEventHandlers.
@@ -38,7 +45,10 @@ export function useStartup({ onSettings, loadList, events }) {
     if (bridgeAvailable) {
       // Each event acts through the frame's current actions.
       const act = Object.fromEntries(
-        FRAME_ACTIONS.map((name) => [name, (...args) => !cancelled && latest.current.events[name](...args)]),
+        FRAME_ACTIONS.map((name) => [
+          name,
+          (...args) => !cancelled && latest.current.events[name](...args),
+        ]),
       );
       registerFrameListeners(frameEventHandlers(act)).then((registered) => {
         if (cancelled) registered.forEach((stop) => stop());

@@ -38,6 +38,19 @@ export function useViews() {
       confirm,
       cancelConfirmation,
     }),
-    [view, overlay, closeOverlay, sidebarCollapsed, toggleSidebar, aboutOpen, openAbout, closeAbout, confirmAction, askConfirmation, confirm, cancelConfirmation],
+    [
+      view,
+      overlay,
+      closeOverlay,
+      sidebarCollapsed,
+      toggleSidebar,
+      aboutOpen,
+      openAbout,
+      closeAbout,
+      confirmAction,
+      askConfirmation,
+      confirm,
+      cancelConfirmation,
+    ],
   );
 }

@@ -36,7 +36,10 @@ export function useVoiceMode() {
     }, SPEAK_AFTER_ANSWER_MS);
   }, []);
 
-  return useMemo(() => ({ mode, cycle, turnOff, speakAnswer }), [mode, cycle, turnOff, speakAnswer]);
+  return useMemo(
+    () => ({ mode, cycle, turnOff, speakAnswer }),
+    [mode, cycle, turnOff, speakAnswer],
+  );
 }
 
 // Recognition runs while the mode is "input": a transcription goes into the box and is sent 500 ms

@@ -12,7 +12,8 @@ export const DETECTION_TIMEOUT_MS = 30_000;
 
 export const NO_ANSWER = '응답을 생성하지 못했습니다.';
 export const LOCAL_FALLBACK_FAILED = '❌ 오류: API 연결 실패. Ollama 서버 상태를 확인해주세요.';
-export const PPTX_TYPE = 'application/vnd.openxmlformats-officedocument.presentationml.presentation';
+export const PPTX_TYPE =
+  'application/vnd.openxmlformats-officedocument.presentationml.presentation';
 
 const JSON_TYPE = { 'Content-Type': 'application/json' };
 
@@ -153,7 +154,10 @@ export async function getCurrentUser() {
   if (!token) {
     throw new Error('Not authenticated');
   }
-  const response = await fetch(`${BACKEND_BASE}/auth/me`, { method: 'GET', headers: bearer(token) });
+  const response = await fetch(`${BACKEND_BASE}/auth/me`, {
+    method: 'GET',
+    headers: bearer(token),
+  });
   if (!response.ok) {
     throw new Error('Failed to get user info');
   }
@@ -295,7 +299,9 @@ export function statisticsBase() {
 export async function fetchStatistics(userId, { okOnly = true, base = statisticsBase() } = {}) {
   const read = async (response) => (okOnly && !response.ok ? null : response.json());
   const system = await read(await fetch(`${base}/agent/vexil/stats`));
-  const user = await read(await fetch(`${base}/agent/vexil/stats/user/${encodeURIComponent(userId)}`));
+  const user = await read(
+    await fetch(`${base}/agent/vexil/stats/user/${encodeURIComponent(userId)}`),
+  );
   return { system, user };
 }
 
@@ -315,7 +321,8 @@ export const generateImagePrompt = ({ prompt, style }) =>
   generatorRequest('/image/generate', { prompt, style });
 export const generatePresentation = ({ topic, audience, numSlides }) =>
   generatorRequest('/presentation/generate', { topic, audience, num_slides: numSlides });
-export const generateCode = ({ task, language }) => generatorRequest('/code/generate', { task, language });
+export const generateCode = ({ task, language }) =>
+  generatorRequest('/code/generate', { task, language });
 export const generateDocument = ({ topic, docType, length }) =>
   generatorRequest('/document/generate', { topic, doc_type: docType, length });
 export const analyzeData = ({ data, analysisType }) =>
@@ -349,7 +356,10 @@ export function presentationFileName(data, now = Date.now()) {
 export const DOWNLOAD_URL_LIFETIME_MS = 60_000;
 
 // Hands the presentation to the web view's download; throws on bad Base64 or a failed download.
-export function downloadPresentation(data, { now = Date.now(), doc = document, keepUrlMs = DOWNLOAD_URL_LIFETIME_MS } = {}) {
+export function downloadPresentation(
+  data,
+  { now = Date.now(), doc = document, keepUrlMs = DOWNLOAD_URL_LIFETIME_MS } = {},
+) {
   const binary = atob(data.pptx_base64);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i += 1) {

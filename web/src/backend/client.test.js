@@ -1,7 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as client from './client.js';
 import { deleteToken, readToken, storeToken } from './token_store.js';
-import { ensureAnonymousUserId, makeAnonymousUserId, readCachedUser, writeCachedUser } from './user_store.js';
+import {
+  ensureAnonymousUserId,
+  makeAnonymousUserId,
+  readCachedUser,
+  writeCachedUser,
+} from './user_store.js';
 
 // A fetch double answering from a queue; records every call with its init.
 function fetchDouble(...answers) {
@@ -35,7 +40,13 @@ beforeEach(async () => {
 
 describe('sign-up and log-in error texts', () => {
   const cases = [
-    ['detail text', 400, 'Bad Request', { detail: 'Email already registered' }, 'Email already registered'],
+    [
+      'detail text',
+      400,
+      'Bad Request',
+      { detail: 'Email already registered' },
+      'Email already registered',
+    ],
     [
       'detail list of msg, text and object without msg',
       422,
@@ -44,9 +55,21 @@ describe('sign-up and log-in error texts', () => {
       'field required, too short, {"loc":["x"]}',
     ],
     ['message', 429, 'Too Many Requests', { message: 'slow down' }, 'slow down'],
-    ['detail of another type falls through to message', 400, 'Bad', { detail: 5, message: 'm' }, 'm'],
+    [
+      'detail of another type falls through to message',
+      400,
+      'Bad',
+      { detail: 5, message: 'm' },
+      'm',
+    ],
     ['bare JSON text', 400, 'Bad Request', '"plain json text"', 'plain json text'],
-    ['not JSON: status text', 500, 'Internal Server Error', '<html>oops</html>', 'Internal Server Error'],
+    [
+      'not JSON: status text',
+      500,
+      'Internal Server Error',
+      '<html>oops</html>',
+      'Internal Server Error',
+    ],
     ['not JSON, empty status text: fallback', 500, '', 'oops', null],
     ['empty detail: fallback', 400, 'Bad', { detail: '' }, null],
     ['no rule applies: fallback', 400, 'Bad', { other: 1 }, null],
@@ -55,7 +78,12 @@ describe('sign-up and log-in error texts', () => {
   ];
 
   describe.each([
-    ['signup', () => client.signup('a@b.c', 'kim', 'secret1'), 'Signup failed', '[AUTH] Signup error:'],
+    [
+      'signup',
+      () => client.signup('a@b.c', 'kim', 'secret1'),
+      'Signup failed',
+      '[AUTH] Signup error:',
+    ],
     ['login', () => client.login('a@b.c', 'secret1'), 'Login failed', '[AUTH] Login error:'],
   ])('%s', (_name, run, fallback, logTag) => {
     it.each(cases)('%s', async (_label, status, statusText, body, expected) => {
@@ -69,7 +97,10 @@ describe('sign-up and log-in error texts', () => {
     it('a network failure fails with the network error text', async () => {
       fetchDouble(new TypeError('Failed to fetch'));
       await expect(run()).rejects.toThrow('Failed to fetch');
-      expect(console.error).toHaveBeenCalledWith(logTag.replace('error', 'exception'), 'Failed to fetch');
+      expect(console.error).toHaveBeenCalledWith(
+        logTag.replace('error', 'exception'),
+        'Failed to fetch',
+      );
     });
 
     it('an OK answer without a token fails with the fallback', async () => {
@@ -158,22 +189,158 @@ describe('request forms', () => {
   const json = { 'Content-Type': 'application/json' };
 
   it.each([
-    ['sign up', () => client.signup('e', 'u', 'p'), { token: 't' }, 'POST', `${L}/auth/signup`, json, '{"email":"e","username":"u","password":"p"}'],
-    ['log in', () => client.login('e', 'p'), { token: 't' }, 'POST', `${L}/auth/login`, json, '{"email":"e","password":"p"}'],
-    ['log out', () => client.requestLogout('tk'), {}, 'POST', `${L}/auth/logout`, { Authorization: 'Bearer tk' }, undefined],
-    ['current user', async () => { await storeToken('tk'); return client.getCurrentUser(); }, { user: {} }, 'GET', `${L}/auth/me`, { Authorization: 'Bearer tk' }, undefined],
-    ['change password', async () => { await storeToken('tk'); return client.changePassword('a', 'b'); }, {}, 'POST', `${L}/auth/change-password`, { ...json, Authorization: 'Bearer tk' }, '{"current_password":"a","new_password":"b"}'],
-    ['vexil query', () => client.chatQuery('q', { userId: 'user_1', model: 'ulvo-vemmel' }), { result: 'r' }, 'POST', `${L}/agent/vexil/query`, json, '{"query":"q","user_id":"user_1","model":"ulvo-vemmel","use_cache":true}'],
-    ['web search', () => client.webSearch('서울 날씨 & more'), { results: [] }, 'POST', `${L}/search/web?query=${encodeURIComponent('서울 날씨 & more')}&limit=5`, json, '{"query":"서울 날씨 & more","limit":5}'],
-    ['provider agent', () => client.queryProviderAgent({ agentType: 'openai', model: 'gpt-4', apiKey: 'k', query: 'q' }), {}, 'POST', `${N}/agent/query`, json, '{"agent_type":"openai","model":"gpt-4","api_key":"k","query":"q"}'],
-    ['image prompt', () => client.generateImagePrompt({ prompt: 'p', style: 'anime' }), {}, 'POST', `${N}/image/generate`, json, '{"prompt":"p","style":"anime"}'],
-    ['presentation', () => client.generatePresentation({ topic: 't', audience: 'team', numSlides: parseInt('', 10) }), {}, 'POST', `${N}/presentation/generate`, json, '{"topic":"t","audience":"team","num_slides":null}'],
-    ['presentation from chat', () => client.requestPresentationFromChat({ topic: 't', fileContent: '\n\n=== a.txt ===\nx' }), {}, 'POST', `${N}/presentation/generate`, json, '{"topic":"t","audience":"investor","num_slides":10,"file_content":"\\n\\n=== a.txt ===\\nx","use_file_context":true}'],
-    ['code', () => client.generateCode({ task: 't', language: 'rust' }), {}, 'POST', `${N}/code/generate`, json, '{"task":"t","language":"rust"}'],
-    ['document', () => client.generateDocument({ topic: 't', docType: 'html', length: 'long' }), {}, 'POST', `${N}/document/generate`, json, '{"topic":"t","doc_type":"html","length":"long"}'],
-    ['analysis', () => client.analyzeData({ data: 'd', analysisType: 'trend' }), {}, 'POST', `${N}/analysis/analyze`, json, '{"data":"d","analysis_type":"trend"}'],
-    ['ecosystem detection', () => client.detectAgentsForEcosystem(), {}, undefined, `${L}/agent/detect`, undefined, undefined],
-    ['settings detection', () => client.detectAgentsForSettings(), {}, 'GET', `${N}/agent/detect`, json, undefined],
+    [
+      'sign up',
+      () => client.signup('e', 'u', 'p'),
+      { token: 't' },
+      'POST',
+      `${L}/auth/signup`,
+      json,
+      '{"email":"e","username":"u","password":"p"}',
+    ],
+    [
+      'log in',
+      () => client.login('e', 'p'),
+      { token: 't' },
+      'POST',
+      `${L}/auth/login`,
+      json,
+      '{"email":"e","password":"p"}',
+    ],
+    [
+      'log out',
+      () => client.requestLogout('tk'),
+      {},
+      'POST',
+      `${L}/auth/logout`,
+      { Authorization: 'Bearer tk' },
+      undefined,
+    ],
+    [
+      'current user',
+      async () => {
+        await storeToken('tk');
+        return client.getCurrentUser();
+      },
+      { user: {} },
+      'GET',
+      `${L}/auth/me`,
+      { Authorization: 'Bearer tk' },
+      undefined,
+    ],
+    [
+      'change password',
+      async () => {
+        await storeToken('tk');
+        return client.changePassword('a', 'b');
+      },
+      {},
+      'POST',
+      `${L}/auth/change-password`,
+      { ...json, Authorization: 'Bearer tk' },
+      '{"current_password":"a","new_password":"b"}',
+    ],
+    [
+      'vexil query',
+      () => client.chatQuery('q', { userId: 'user_1', model: 'ulvo-vemmel' }),
+      { result: 'r' },
+      'POST',
+      `${L}/agent/vexil/query`,
+      json,
+      '{"query":"q","user_id":"user_1","model":"ulvo-vemmel","use_cache":true}',
+    ],
+    [
+      'web search',
+      () => client.webSearch('서울 날씨 & more'),
+      { results: [] },
+      'POST',
+      `${L}/search/web?query=${encodeURIComponent('서울 날씨 & more')}&limit=5`,
+      json,
+      '{"query":"서울 날씨 & more","limit":5}',
+    ],
+    [
+      'provider agent',
+      () =>
+        client.queryProviderAgent({ agentType: 'openai', model: 'gpt-4', apiKey: 'k', query: 'q' }),
+      {},
+      'POST',
+      `${N}/agent/query`,
+      json,
+      '{"agent_type":"openai","model":"gpt-4","api_key":"k","query":"q"}',
+    ],
+    [
+      'image prompt',
+      () => client.generateImagePrompt({ prompt: 'p', style: 'anime' }),
+      {},
+      'POST',
+      `${N}/image/generate`,
+      json,
+      '{"prompt":"p","style":"anime"}',
+    ],
+    [
+      'presentation',
+      () =>
+        client.generatePresentation({ topic: 't', audience: 'team', numSlides: parseInt('', 10) }),
+      {},
+      'POST',
+      `${N}/presentation/generate`,
+      json,
+      '{"topic":"t","audience":"team","num_slides":null}',
+    ],
+    [
+      'presentation from chat',
+      () => client.requestPresentationFromChat({ topic: 't', fileContent: '\n\n=== a.txt ===\nx' }),
+      {},
+      'POST',
+      `${N}/presentation/generate`,
+      json,
+      '{"topic":"t","audience":"investor","num_slides":10,"file_content":"\\n\\n=== a.txt ===\\nx","use_file_context":true}',
+    ],
+    [
+      'code',
+      () => client.generateCode({ task: 't', language: 'rust' }),
+      {},
+      'POST',
+      `${N}/code/generate`,
+      json,
+      '{"task":"t","language":"rust"}',
+    ],
+    [
+      'document',
+      () => client.generateDocument({ topic: 't', docType: 'html', length: 'long' }),
+      {},
+      'POST',
+      `${N}/document/generate`,
+      json,
+      '{"topic":"t","doc_type":"html","length":"long"}',
+    ],
+    [
+      'analysis',
+      () => client.analyzeData({ data: 'd', analysisType: 'trend' }),
+      {},
+      'POST',
+      `${N}/analysis/analyze`,
+      json,
+      '{"data":"d","analysis_type":"trend"}',
+    ],
+    [
+      'ecosystem detection',
+      () => client.detectAgentsForEcosystem(),
+      {},
+      undefined,
+      `${L}/agent/detect`,
+      undefined,
+      undefined,
+    ],
+    [
+      'settings detection',
+      () => client.detectAgentsForSettings(),
+      {},
+      'GET',
+      `${N}/agent/detect`,
+      json,
+      undefined,
+    ],
   ])('%s', async (_label, run, okBody, method, url, headers, body) => {
     const calls = fetchDouble(answer(200, okBody));
     await run();
@@ -187,12 +354,19 @@ describe('request forms', () => {
   it('presentation from chat without files sends use_file_context false', async () => {
     const calls = fetchDouble(answer(200, {}));
     await client.requestPresentationFromChat({ topic: 't' });
-    expect(JSON.parse(calls[0].init.body)).toMatchObject({ file_content: '', use_file_context: false });
+    expect(JSON.parse(calls[0].init.body)).toMatchObject({
+      file_content: '',
+      use_file_context: false,
+    });
   });
 
   it('apiUrl redirects only the two statistics requests', async () => {
     localStorage.setItem('apiUrl', 'http://127.0.0.1:9999/api');
-    const calls = fetchDouble(answer(200, { services: {} }), answer(200, { query_history: [] }), answer(200, { results: [] }));
+    const calls = fetchDouble(
+      answer(200, { services: {} }),
+      answer(200, { query_history: [] }),
+      answer(200, { results: [] }),
+    );
     await client.fetchStatistics('user_1_x');
     await client.webSearch('abc');
     expect(calls.map((c) => c.url)).toEqual([
@@ -205,7 +379,10 @@ describe('request forms', () => {
   it('statistics without apiUrl use the host-name base', async () => {
     const calls = fetchDouble(answer(200, {}), answer(200, {}));
     await client.fetchStatistics('unknown');
-    expect(calls.map((c) => c.url)).toEqual([`${L}/agent/vexil/stats`, `${L}/agent/vexil/stats/user/unknown`]);
+    expect(calls.map((c) => c.url)).toEqual([
+      `${L}/agent/vexil/stats`,
+      `${L}/agent/vexil/stats/user/unknown`,
+    ]);
   });
 
   it.each([
@@ -228,7 +405,9 @@ describe('queries never fail', () => {
     ['network failure', [new TypeError('Failed to fetch')], '❌ 오류: Failed to fetch'],
   ])('chat: %s', async (_l, answers, reply) => {
     const calls = fetchDouble(...answers);
-    await expect(client.chatQuery('p', { userId: 'u', model: 'ulvo-brenvik' })).resolves.toBe(reply);
+    await expect(client.chatQuery('p', { userId: 'u', model: 'ulvo-brenvik' })).resolves.toBe(
+      reply,
+    );
     if (calls.length === 2) {
       expect(calls[1].url).toBe('http://localhost:8000/api/agent/query');
       expect(calls[1].init.body).toBe('{"agent_type":"local","model":"ulvo-brenvik","query":"p"}');
@@ -238,7 +417,11 @@ describe('queries never fail', () => {
   it.each([
     ['result', [answer(200, { result: 'R', response: 'S' })], 'R'],
     ['response is not read', [answer(200, { response: 'S' })], client.NO_ANSWER],
-    ['failed answer: its body text, no fallback', [answer(500, 'engine down')], '❌ 오류: engine down'],
+    [
+      'failed answer: its body text, no fallback',
+      [answer(500, 'engine down')],
+      '❌ 오류: engine down',
+    ],
     ['network failure', [new TypeError('Failed to fetch')], '❌ 오류: Failed to fetch'],
   ])('workspace: %s', async (_l, answers, reply) => {
     const calls = fetchDouble(...answers);
@@ -275,7 +458,10 @@ describe('generators and detection', () => {
 
   it.each([
     [answer(200, {}), { ok: true, agents: {} }],
-    [answer(200, { detected_agents: { Kimi: { installed: true } } }), { ok: true, agents: { Kimi: { installed: true } } }],
+    [
+      answer(200, { detected_agents: { Kimi: { installed: true } } }),
+      { ok: true, agents: { Kimi: { installed: true } } },
+    ],
     [answer(500, 'broken'), { ok: false, status: 500, bodyText: 'broken' }],
   ])('settings detection answer %#', async (response, result) => {
     fetchDouble(response);
@@ -300,7 +486,9 @@ describe('time-outs', () => {
     return fetchDouble(
       (_url, init) =>
         new Promise((_resolve, reject) => {
-          init.signal.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError')));
+          init.signal.addEventListener('abort', () =>
+            reject(new DOMException('aborted', 'AbortError')),
+          );
         }),
     );
   }

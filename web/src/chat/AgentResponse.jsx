@@ -24,14 +24,20 @@ function AppControlBox({ script, onRun }) {
         </button>
       ) : (
         <span className="app-control-off" data-testid="app-control-off">
-          {enabled === null ? '설정 확인 중...' : '앱 제어가 꺼져 있습니다. 설정에서 Omni-Control을 켜면 실행할 수 있습니다.'}
+          {enabled === null
+            ? '설정 확인 중...'
+            : '앱 제어가 꺼져 있습니다. 설정에서 Omni-Control을 켜면 실행할 수 있습니다.'}
         </span>
       )}
     </div>
   );
 }
 
-export default function AgentResponse({ text, onApplyPatch = applyAnswerPatch, onRunAppControl = runAppControl }) {
+export default function AgentResponse({
+  text,
+  onApplyPatch = applyAnswerPatch,
+  onRunAppControl = runAppControl,
+}) {
   const answer = readAnswer(text);
   return (
     <div className="agent-response">

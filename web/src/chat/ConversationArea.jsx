@@ -6,7 +6,16 @@ import ImageGeneratorView from '../tools/ImageGeneratorView.jsx';
 import AgentResponse from './AgentResponse.jsx';
 import SourceCitations from './SourceCitations.jsx';
 
-export default function ConversationArea({ conversation, persona, sendMode, steps, sources, language, poolState, checkpointCallbacks }) {
+export default function ConversationArea({
+  conversation,
+  persona,
+  sendMode,
+  steps,
+  sources,
+  language,
+  poolState,
+  checkpointCallbacks,
+}) {
   const input = conversation.input ?? '';
   let answer;
   if (sendMode === 'workspace' && steps.length > 0) {
@@ -25,9 +34,7 @@ export default function ConversationArea({ conversation, persona, sendMode, step
     answer = (
       <>
         <ImageGeneratorView prompt={input} />
-        <p className="image-note">
-          ✨ Quellor 엔진으로 {input}에 대한 이미지를 생성했습니다.
-        </p>
+        <p className="image-note">✨ Quellor 엔진으로 {input}에 대한 이미지를 생성했습니다.</p>
       </>
     );
   } else {

@@ -16,7 +16,12 @@ export default function PersonaSelector({ persona, label, onSelect }) {
   }
   return (
     <div className="persona-selector">
-      <button type="button" className="persona-badge" aria-expanded={open} onClick={() => setOpen((v) => !v)}>
+      <button
+        type="button"
+        className="persona-badge"
+        aria-expanded={open}
+        onClick={() => setOpen((v) => !v)}
+      >
         <span className="persona-name">{persona}</span>
         <span className="persona-sep">|</span>
         <span className="persona-label">{label}</span>

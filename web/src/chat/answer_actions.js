@@ -47,7 +47,9 @@ export async function runAppControl(script, deps = defaults) {
   try {
     if (!inShell()) throw SHELL_UNAVAILABLE;
     if (!(await appControlEnabled({ invoke, inShell }))) throw APP_CONTROL_OFF;
-    const output = await invoke(command.execute_terminal_command, { command: appControlCommand(script) });
+    const output = await invoke(command.execute_terminal_command, {
+      command: appControlCommand(script),
+    });
     alert(output ? `실행 결과:\n${output}` : '명령이 완료되었습니다.');
   } catch (err) {
     alert(`제어 실패: ${failureText(err)}`);

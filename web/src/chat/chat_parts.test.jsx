@@ -44,14 +44,16 @@ beforeAll(async () => {
 });
 
 beforeEach(() => {
-  for (const level of ['log', 'info', 'warn', 'error']) vi.spyOn(console, level).mockImplementation(() => {});
+  for (const level of ['log', 'info', 'warn', 'error'])
+    vi.spyOn(console, level).mockImplementation(() => {});
   config = { modelType: '', enableOmniControl: false, userName: 'x' };
   dialogAnswer = () => null;
   install();
 });
 
 describe('AgentResponse', () => {
-  const BOTH = 'fix\n<<<< SEARCH\nold\n====\nnew\n>>>> REPLACE\n<<<< APP_CONTROL\ndisplay dialog "it\'s $5"\n>>>>';
+  const BOTH =
+    'fix\n<<<< SEARCH\nold\n====\nnew\n>>>> REPLACE\n<<<< APP_CONTROL\ndisplay dialog "it\'s $5"\n>>>>';
 
   it.each([
     [true, true],
@@ -60,14 +62,18 @@ describe('AgentResponse', () => {
     config.enableOmniControl = enabled;
     const run = vi.fn();
     render(<AgentResponse text={BOTH} onRunAppControl={run} />);
-    expect(screen.getByTestId('patch-box')).toHaveTextContent('ULVO Quellor가 수술적 패치를 생성했습니다.');
+    expect(screen.getByTestId('patch-box')).toHaveTextContent(
+      'ULVO Quellor가 수술적 패치를 생성했습니다.',
+    );
     const box = screen.getByTestId('app-control-box');
     expect(box).toHaveTextContent('ULVO Omni-Control이 앱 제어 명령을 준비했습니다.');
     if (offered) {
       await userEvent.click(await screen.findByRole('button', { name: '명령 실행 (Execute)' }));
       expect(run).toHaveBeenCalledWith('display dialog "it\'s $5"');
     } else {
-      await waitFor(() => expect(screen.getByTestId('app-control-off')).toHaveTextContent('앱 제어가 꺼져 있습니다'));
+      await waitFor(() =>
+        expect(screen.getByTestId('app-control-off')).toHaveTextContent('앱 제어가 꺼져 있습니다'),
+      );
       expect(screen.queryByRole('button', { name: '명령 실행 (Execute)' })).toBeNull();
     }
   });
@@ -77,7 +83,9 @@ describe('AgentResponse', () => {
     render(<AgentResponse text={`[TOKENS_FINAL: 1, 2, 3]\n${BOTH}`} />);
     await userEvent.click(screen.getByRole('button', { name: '변경 사항 적용' }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith('a.txt: 1개 패치 적용'));
-    expect(shell.requests.find((r) => r.cmd === 'apply_patch').args).toEqual({ responseText: BOTH });
+    expect(shell.requests.find((r) => r.cmd === 'apply_patch').args).toEqual({
+      responseText: BOTH,
+    });
   });
 
   it('shows plain text only', () => {
@@ -92,25 +100,37 @@ describe('AgentResponse', () => {
 describe('persona selector', () => {
   function Harness() {
     const persona = usePersona();
-    return <PersonaSelector persona={persona.persona} label={persona.label} onSelect={persona.selectPersona} />;
+    return (
+      <PersonaSelector
+        persona={persona.persona}
+        label={persona.label}
+        onSelect={persona.selectPersona}
+      />
+    );
   }
 
   it('two tabs; a choice closes the dropdown and is written into the settings record', async () => {
     const user = userEvent.setup();
     render(<Harness />);
     await user.click(screen.getByRole('button', { name: /ULVO-Brenvik/ }));
-    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(['ULVO 핵심 엔진', '확장 모델']);
-    expect(screen.getAllByRole('option').map((o) => o.querySelector('.persona-option-name').textContent)).toEqual([
-      'ULVO-Brenvik',
-      'ULVO-Vemmel',
-      'ULVO-Oskand',
+    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual([
+      'ULVO 핵심 엔진',
+      '확장 모델',
     ]);
-    expect(screen.getByRole('option', { name: /ULVO-Brenvik/ })).toHaveAttribute('aria-selected', 'true');
+    expect(
+      screen.getAllByRole('option').map((o) => o.querySelector('.persona-option-name').textContent),
+    ).toEqual(['ULVO-Brenvik', 'ULVO-Vemmel', 'ULVO-Oskand']);
+    expect(screen.getByRole('option', { name: /ULVO-Brenvik/ })).toHaveAttribute(
+      'aria-selected',
+      'true',
+    );
     await user.click(screen.getByRole('tab', { name: '확장 모델' }));
     await user.click(screen.getByRole('option', { name: /Quellor/ }));
     expect(screen.queryByRole('listbox')).toBeNull();
     expect(document.querySelector('.persona-badge')).toHaveTextContent('Quellor|3D Design');
-    await waitFor(() => expect(config).toEqual({ modelType: 'Quellor', enableOmniControl: false, userName: 'x' }));
+    await waitFor(() =>
+      expect(config).toEqual({ modelType: 'Quellor', enableOmniControl: false, userName: 'x' }),
+    );
   });
 });
 
@@ -130,7 +150,13 @@ describe('file picker', () => {
 
   it.each([
     ['cancelled', () => null, false],
-    ['failed', () => { throw 'dialog broke'; }, true],
+    [
+      'failed',
+      () => {
+        throw 'dialog broke';
+      },
+      true,
+    ],
   ])('%s: the idle text stays, nothing is attached', async (_name, answer, logged) => {
     dialogAnswer = answer;
     const chosen = vi.fn();
@@ -152,7 +178,11 @@ describe('attachments of a presentation', () => {
     expect(text).toBe(
       "\n\n=== a.txt ===\ncontents of cat '/tmp/it'\\''s a.txt'\n\n=== b.md ===\ncontents of cat '/tmp/$b`x`.md'",
     );
-    expect(console.warn).toHaveBeenCalledWith('[PRESENTATION] 파일 읽기 실패: ', 'gone.txt', expect.any(String));
+    expect(console.warn).toHaveBeenCalledWith(
+      '[PRESENTATION] 파일 읽기 실패: ',
+      'gone.txt',
+      expect.any(String),
+    );
   });
 });
 
@@ -168,7 +198,10 @@ describe('send reducer', () => {
       { type: 'response', runId: 1, text: 'old' },
     );
     expect([state.status, state.responseText]).toEqual(['ANALYZING', '']);
-    expect(run(state, { type: 'finish', runId: 2, status: 'SUCCESS', text: 'new' })).toMatchObject({ status: 'SUCCESS', responseText: 'new' });
+    expect(run(state, { type: 'finish', runId: 2, status: 'SUCCESS', text: 'new' })).toMatchObject({
+      status: 'SUCCESS',
+      responseText: 'new',
+    });
   });
 
   it('steps and pool state come only from the latest workspace run; sources from any', () => {

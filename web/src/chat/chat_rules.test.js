@@ -7,7 +7,12 @@ import { chatPrompt } from './prompt.js';
 import { PERSONAS, engineIdOf, labelOf } from './personas.js';
 import { appControlScript, jsonContent, readAnswer } from './answer_text.js';
 import { shellWord } from './shell_word.js';
-import { APP_CONTROL_OFF, appControlCommand, applyAnswerPatch, runAppControl } from './answer_actions.js';
+import {
+  APP_CONTROL_OFF,
+  appControlCommand,
+  applyAnswerPatch,
+  runAppControl,
+} from './answer_actions.js';
 import { isListedSource, urlLabel } from './SourceCitations.jsx';
 import { isPresentationRequest, presentationTexts } from './handle_command.js';
 
@@ -29,9 +34,12 @@ describe('relevance of a search result', () => {
   });
 
   it('the search block numbers the relevant results', () => {
-    expect(searchTextOf([{ title: 'A', snippet: 'a' }, { title: 'B', snippet: 'b' }])).toBe(
-      '\n\n[웹 검색 결과]\n1. A\n   a\n\n2. B\n   b',
-    );
+    expect(
+      searchTextOf([
+        { title: 'A', snippet: 'a' },
+        { title: 'B', snippet: 'b' },
+      ]),
+    ).toBe('\n\n[웹 검색 결과]\n1. A\n   a\n\n2. B\n   b');
   });
 
   it.each([
@@ -43,7 +51,10 @@ describe('relevance of a search result', () => {
         { title: 'vitest guide', snippet: 's1' },
         { title: 'other', snippet: 's2' },
       ],
-      { searchText: '\n\n[웹 검색 결과]\n1. vitest guide\n   s1', sources: [{ title: 'vitest guide', snippet: 's1' }] },
+      {
+        searchText: '\n\n[웹 검색 결과]\n1. vitest guide\n   s1',
+        sources: [{ title: 'vitest guide', snippet: 's1' }],
+      },
     ],
   ])('searchWeb: %s', async (_name, results, outcome) => {
     vi.spyOn(console, 'log').mockImplementation(() => {});
@@ -85,8 +96,28 @@ describe('chat protocol prompt', () => {
   });
 
   it.each([
-    ['with results', '\n\n[웹 검색 결과]\n1. t\n   s', ['웹 검색 결과를 활용합니다:', '[웹 검색 결과]', '📌 검색 결과 기반 원칙:', '검색 결과에 따르면'], ['검색 결과가 없으므로']],
-    ['without', '', ['검색 결과가 없으므로 신중하게 답변하세요:', '이 질문은 [이유]로 해석하기 어렵습니다', '죄송하지만, 이 주제에 대한 정보를 찾을 수 없습니다', '일반적으로 알려진 바에 따르면...'], ['웹 검색 결과를 활용합니다:']],
+    [
+      'with results',
+      '\n\n[웹 검색 결과]\n1. t\n   s',
+      [
+        '웹 검색 결과를 활용합니다:',
+        '[웹 검색 결과]',
+        '📌 검색 결과 기반 원칙:',
+        '검색 결과에 따르면',
+      ],
+      ['검색 결과가 없으므로'],
+    ],
+    [
+      'without',
+      '',
+      [
+        '검색 결과가 없으므로 신중하게 답변하세요:',
+        '이 질문은 [이유]로 해석하기 어렵습니다',
+        '죄송하지만, 이 주제에 대한 정보를 찾을 수 없습니다',
+        '일반적으로 알려진 바에 따르면...',
+      ],
+      ['웹 검색 결과를 활용합니다:'],
+    ],
   ])('step 2 %s', (_name, searchText, present, absent) => {
     const prompt = chatPrompt('q', searchText);
     for (const part of present) expect(prompt).toContain(part);
@@ -114,13 +145,29 @@ describe('reading an answer', () => {
   it.each([
     ['marker lines go', '[TOKEN_UPDATE: 1, 2]\n안녕\n[TOKENS_FINAL: 1, 2, 3]', '안녕'],
     ['a marker further in stays', 'a [TOKEN_UPDATE: 1] b', 'a [TOKEN_UPDATE: 1] b'],
-    ['hidden tag lines', '[Router] x\n[MCP Server] y\n[AWS] z\n[검색 제공자] g\n[포트 번호] 8\nkept', 'kept'],
+    [
+      'hidden tag lines',
+      '[Router] x\n[MCP Server] y\n[AWS] z\n[검색 제공자] g\n[포트 번호] 8\nkept',
+      'kept',
+    ],
     ['a tag further in is shown', 'line with [Router] inside', 'line with [Router] inside'],
     ['trimmed, line breaks kept', '\n  one\n\ntwo  \n', 'one\n\ntwo'],
     ['JSON content and tokens', JSON.stringify({ content: '본문', tokens: 12 }), '본문'],
-    ['JSON with zero tokens stays JSON', JSON.stringify({ content: '본문', tokens: 0 }), JSON.stringify({ content: '본문', tokens: 0 })],
-    ['JSON with empty content stays JSON', JSON.stringify({ content: '', tokens: 3 }), JSON.stringify({ content: '', tokens: 3 })],
-    ['JSON with false tokens stays JSON', JSON.stringify({ content: 'c', tokens: false }), JSON.stringify({ content: 'c', tokens: false })],
+    [
+      'JSON with zero tokens stays JSON',
+      JSON.stringify({ content: '본문', tokens: 0 }),
+      JSON.stringify({ content: '본문', tokens: 0 }),
+    ],
+    [
+      'JSON with empty content stays JSON',
+      JSON.stringify({ content: '', tokens: 3 }),
+      JSON.stringify({ content: '', tokens: 3 }),
+    ],
+    [
+      'JSON with false tokens stays JSON',
+      JSON.stringify({ content: 'c', tokens: false }),
+      JSON.stringify({ content: 'c', tokens: false }),
+    ],
     ['markup is text', '<b>bold</b> <script>x()</script>', '<b>bold</b> <script>x()</script>'],
   ])('%s', (_name, answer, shown) => {
     expect(readAnswer(answer).shown).toBe(shown);
@@ -142,10 +189,13 @@ describe('reading an answer', () => {
   });
 
   it('patch and app control found together; the actions get the text without markers', () => {
-    const answer = 'x\n[TOKEN_UPDATE: 1, 2]\n<<<< SEARCH\na\n====\nb\n>>>> REPLACE\n<<<< APP_CONTROL\nbeep\n>>>>';
+    const answer =
+      'x\n[TOKEN_UPDATE: 1, 2]\n<<<< SEARCH\na\n====\nb\n>>>> REPLACE\n<<<< APP_CONTROL\nbeep\n>>>>';
     const read = readAnswer(answer);
     expect([read.hasPatch, read.hasAppControl, read.script]).toEqual([true, true, 'beep']);
-    expect(read.text).toBe('x\n<<<< SEARCH\na\n====\nb\n>>>> REPLACE\n<<<< APP_CONTROL\nbeep\n>>>>');
+    expect(read.text).toBe(
+      'x\n<<<< SEARCH\na\n====\nb\n>>>> REPLACE\n<<<< APP_CONTROL\nbeep\n>>>>',
+    );
   });
 });
 
@@ -157,7 +207,7 @@ describe('one shell word', () => {
     ['backtick', 'a `date` b'],
     ['dollar', 'cost $HOME $(id)'],
     ['newline', 'line 1\nline 2'],
-    ['backslash', 'a\\b\\\''],
+    ['backslash', "a\\b\\'"],
     ['only quotes', "'''"],
     ['empty', ''],
   ])('%s', (_name, text) => {
@@ -185,7 +235,11 @@ describe('answer actions', () => {
   };
 
   it.each([
-    ['lines joined', { apply_patch: ['a.txt 패치됨', 'b.txt 패치됨'] }, 'a.txt 패치됨\nb.txt 패치됨'],
+    [
+      'lines joined',
+      { apply_patch: ['a.txt 패치됨', 'b.txt 패치됨'] },
+      'a.txt 패치됨\nb.txt 패치됨',
+    ],
     ['a failure', { apply_patch: { throws: '패치 실패: 없음' } }, '오류: 패치 실패: 없음'],
     ['no list', { apply_patch: null }, '오류: 패치 결과 목록을 읽을 수 없습니다'],
   ])('applyAnswerPatch: %s', async (_name, answers, shown) => {
@@ -198,15 +252,26 @@ describe('answer actions', () => {
   it.each([
     ['switch on, output', true, 'ok\n', '실행 결과:\nok\n', true],
     ['switch on, no output', true, '', '명령이 완료되었습니다.', true],
-    ['switch on, failure', true, new Error('osascript: not found'), '제어 실패: osascript: not found', true],
+    [
+      'switch on, failure',
+      true,
+      new Error('osascript: not found'),
+      '제어 실패: osascript: not found',
+      true,
+    ],
     ['switch off', false, '', `제어 실패: ${APP_CONTROL_OFF}`, false],
     ['no settings', undefined, '', `제어 실패: ${APP_CONTROL_OFF}`, false],
   ])('runAppControl: %s', async (_name, enabled, output, shown, ran) => {
-    const deps = shell({ load_config: { enableOmniControl: enabled }, execute_terminal_command: output });
+    const deps = shell({
+      load_config: { enableOmniControl: enabled },
+      execute_terminal_command: output,
+    });
     await runAppControl("say '$HOME'", deps);
     expect(deps.alert).toHaveBeenCalledWith(shown);
     const terminal = deps.calls.filter(([name]) => name === 'execute_terminal_command');
-    expect(terminal).toEqual(ran ? [['execute_terminal_command', { command: `osascript -e 'say '\\''$HOME'\\'''` }]] : []);
+    expect(terminal).toEqual(
+      ran ? [['execute_terminal_command', { command: `osascript -e 'say '\\''$HOME'\\'''` }]] : [],
+    );
   });
 
   it('in web mode nothing runs and nothing claims it did', async () => {
@@ -256,7 +321,9 @@ describe('presentation', () => {
   });
 
   it('texts', () => {
-    expect(presentationTexts.working).toBe('⏳ 프레젠테이션 생성 중...\n\n이 과정은 약 30초 소요됩니다.');
+    expect(presentationTexts.working).toBe(
+      '⏳ 프레젠테이션 생성 중...\n\n이 과정은 약 30초 소요됩니다.',
+    );
     expect(presentationTexts.preparing(7)).toBe('📥 파일 준비 중...\n\n📊 7개 슬라이드');
     expect(presentationTexts.done(7)).toBe(
       '✅ 완료!\n\n📊 7개 슬라이드\n📁 파일이 다운로드되었습니다\n\n회의/미팅에서 바로 사용할 수 있습니다!',

@@ -41,7 +41,9 @@ export async function attachmentText(attachments, invoke = defaultDeps.invoke) {
   let text = '';
   for (const attachment of attachments) {
     try {
-      const output = await invoke(command.execute_terminal_command, { command: `cat ${shellWord(attachment.path)}` });
+      const output = await invoke(command.execute_terminal_command, {
+        command: `cat ${shellWord(attachment.path)}`,
+      });
       text += `\n\n=== ${attachment.name} ===\n${output ?? ''}`;
     } catch (err) {
       console.warn('[PRESENTATION] 파일 읽기 실패: ', attachment.name, failureText(err));
@@ -84,7 +86,10 @@ async function chatPath(ctx, deps) {
   const { searchText, sources } = await deps.searchWeb(ctx.text);
   const prompt = chatPrompt(ctx.text, searchText);
   try {
-    return { answer: await deps.chatQuery(prompt, { userId: ctx.userId, model: engineIdOf(ctx.persona) }), sources };
+    return {
+      answer: await deps.chatQuery(prompt, { userId: ctx.userId, model: engineIdOf(ctx.persona) }),
+      sources,
+    };
   } catch (err) {
     console.error('[CHAT] 실패:', err);
     return { answer: `❌ 오류: ${failureText(err)}`, sources };
@@ -158,6 +163,11 @@ export async function handleCommand(ctx, deps = defaultDeps) {
     finishChat(run, answer, sources);
   } catch (err) {
     console.error('[HANDLER] 예상치 못한 에러:', err);
-    ctx.dispatch({ type: 'finish', runId: ctx.runId, status: 'IDLE', text: `❌ 오류: ${failureText(err)}` });
+    ctx.dispatch({
+      type: 'finish',
+      runId: ctx.runId,
+      status: 'IDLE',
+      text: `❌ 오류: ${failureText(err)}`,
+    });
   }
 }

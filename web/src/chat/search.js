@@ -13,9 +13,14 @@ export function keywordsOf(text) {
 // Relevant: the title or snippet holds at least max(1, floor(k / 2)) of the k keywords, each
 // keyword counted once whichever of the two holds it. No keywords: nothing is relevant.
 export function isRelevant(result, keywords) {
-  const haystack = [String(result?.title ?? '').toLowerCase(), String(result?.snippet ?? '').toLowerCase()];
+  const haystack = [
+    String(result?.title ?? '').toLowerCase(),
+    String(result?.snippet ?? '').toLowerCase(),
+  ];
   const needed = Math.max(1, Math.floor(keywords.length / 2));
-  const hits = keywords.filter((word) => haystack[0].includes(word) || haystack[1].includes(word)).length;
+  const hits = keywords.filter(
+    (word) => haystack[0].includes(word) || haystack[1].includes(word),
+  ).length;
   return hits >= needed;
 }
 

@@ -19,7 +19,13 @@ vi.mock('../voice/voice_input.js', () => ({
 
 const KIM = { username: 'kim', email: 'kim@example.com' };
 const RESULTS = [
-  { title: 'Vitest guide', snippet: 'testing with vitest', url: 'https://vitest.dev/guide', source: 'web', date: '2024-01-01' },
+  {
+    title: 'Vitest guide',
+    snippet: 'testing with vitest',
+    url: 'https://vitest.dev/guide',
+    source: 'web',
+    date: '2024-01-01',
+  },
   { title: 'Unrelated', snippet: 'nothing', url: 'https://example.com', source: 'web' },
   { title: 'vitest 검색 결과', snippet: 'vitest', url: 'https://search.example', source: 'web' },
   { title: 'Bad link vitest', snippet: 'x', url: 'javascript:alert(1)', source: 'web' },
@@ -33,7 +39,8 @@ function deferred() {
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error']) vi.spyOn(console, level).mockImplementation(() => {});
+  for (const level of ['log', 'info', 'warn', 'error'])
+    vi.spyOn(console, level).mockImplementation(() => {});
   voice.speak.mockClear();
   await deleteToken();
 });
@@ -49,10 +56,18 @@ async function renderSignedIn({ routes = {}, history } = {}) {
   // A route given as null is not served (the request fails as with no backend).
   const merged = {
     'POST /api/search/web': () => json(200, { results: RESULTS }),
-    'POST /api/agent/vexil/query': (r) => json(200, { result: `답: ${JSON.parse(r.body).query.length}`, query_id: 'q1', execution_time: 1.234, cached: false }),
+    'POST /api/agent/vexil/query': (r) =>
+      json(200, {
+        result: `답: ${JSON.parse(r.body).query.length}`,
+        query_id: 'q1',
+        execution_time: 1.234,
+        cached: false,
+      }),
     ...routes,
   };
-  const requests = stubBackend(Object.fromEntries(Object.entries(merged).filter(([, route]) => route !== null)));
+  const requests = stubBackend(
+    Object.fromEntries(Object.entries(merged).filter(([, route]) => route !== null)),
+  );
   const user = userEvent.setup();
   render(<App />);
   await screen.findByTestId('sidebar');
@@ -74,12 +89,20 @@ describe('chat path', () => {
     expect(JSON.parse(search.body)).toEqual({ query: 'vitest guide', limit: 5 });
     const query = JSON.parse(requests.find((r) => r.pathname === '/api/agent/vexil/query').body);
     expect(Object.keys(query)).toEqual(['query', 'user_id', 'model', 'use_cache']);
-    expect(query).toMatchObject({ user_id: localStorage.getItem('vexil_user_id'), model: 'ulvo-brenvik', use_cache: true });
+    expect(query).toMatchObject({
+      user_id: localStorage.getItem('vexil_user_id'),
+      model: 'ulvo-brenvik',
+      use_cache: true,
+    });
     expect(query.query).toContain('[웹 검색 결과]\n1. Vitest guide\n   testing with vitest');
     expect(query.query).toContain('[사용자 질문]\n"vitest guide"');
 
     const [entry] = stored();
-    expect(entry).toMatchObject({ title: 'vitest guide', input: 'vitest guide', response: entry.messages[1].content });
+    expect(entry).toMatchObject({
+      title: 'vitest guide',
+      input: 'vitest guide',
+      response: entry.messages[1].content,
+    });
     expect(box()).toHaveValue('');
     expect(sendButton()).not.toBeDisabled();
 
@@ -87,7 +110,10 @@ describe('chat path', () => {
     expect(within(sources).getByText('정보 출처')).toBeInTheDocument();
     // The search-page entry is not listed; the relevant link is a link, the unsafe one plain text.
     expect(within(sources).queryByText('vitest 검색 결과')).toBeNull();
-    expect(within(sources).getByRole('link', { name: 'https://vitest.dev/guide' })).toHaveAttribute('rel', 'noopener noreferrer');
+    expect(within(sources).getByRole('link', { name: 'https://vitest.dev/guide' })).toHaveAttribute(
+      'rel',
+      'noopener noreferrer',
+    );
     expect(within(sources).getByText('javascript:alert(1)').tagName).not.toBe('A');
     expect(within(sources).getByText('2024-01-01')).toBeInTheDocument();
   });
@@ -95,22 +121,40 @@ describe('chat path', () => {
   it.each([
     [
       'vexil fails, the local agent answers',
-      { 'POST /api/agent/vexil/query': () => json(500, { detail: 'down' }), 'POST /api/agent/query': () => json(200, { response: '로컬 답' }) },
+      {
+        'POST /api/agent/vexil/query': () => json(500, { detail: 'down' }),
+        'POST /api/agent/query': () => json(200, { response: '로컬 답' }),
+      },
       '로컬 답',
     ],
     [
       'the local agent answers nothing',
-      { 'POST /api/agent/vexil/query': () => json(500, {}), 'POST /api/agent/query': () => json(200, {}) },
+      {
+        'POST /api/agent/vexil/query': () => json(500, {}),
+        'POST /api/agent/query': () => json(200, {}),
+      },
       NO_ANSWER,
     ],
-    ['both fail', { 'POST /api/agent/vexil/query': () => json(500, {}), 'POST /api/agent/query': () => json(503, {}) }, LOCAL_FALLBACK_FAILED],
-    ['no backend at all', { 'POST /api/search/web': null, 'POST /api/agent/vexil/query': null }, '❌ 오류: Failed to fetch'],
+    [
+      'both fail',
+      {
+        'POST /api/agent/vexil/query': () => json(500, {}),
+        'POST /api/agent/query': () => json(503, {}),
+      },
+      LOCAL_FALLBACK_FAILED,
+    ],
+    [
+      'no backend at all',
+      { 'POST /api/search/web': null, 'POST /api/agent/vexil/query': null },
+      '❌ 오류: Failed to fetch',
+    ],
   ])('%s', async (_name, routes, answer) => {
     const { requests, user } = await renderSignedIn({ routes });
     await user.type(box(), 'hello there{Enter}');
     await waitFor(() => expect(stored()[0]?.response).toBe(answer));
     const fallback = requests.find((r) => r.pathname === '/api/agent/query');
-    if (fallback) expect(Object.keys(JSON.parse(fallback.body))).toEqual(['agent_type', 'model', 'query']);
+    if (fallback)
+      expect(Object.keys(JSON.parse(fallback.body))).toEqual(['agent_type', 'model', 'query']);
   });
 
   it('a blank text without attachments sends nothing', async () => {
@@ -129,14 +173,33 @@ describe('chat path', () => {
     expect(screen.queryByRole('listbox')).toBeNull();
     await user.type(box(), 'question{Enter}');
     await waitFor(() => expect(stored()).toHaveLength(1));
-    expect(JSON.parse(requests.find((r) => r.pathname === '/api/agent/vexil/query').body).model).toBe('ulvo-vemmel');
+    expect(
+      JSON.parse(requests.find((r) => r.pathname === '/api/agent/vexil/query').body).model,
+    ).toBe('ulvo-vemmel');
   });
 });
 
 describe('save step', () => {
   const history = [
-    { id: '100', title: 'first', date: '2024. 1. 2.', input: 'first', response: 'one', messages: [{ role: 'user', content: 'first' }, { role: 'assistant', content: 'one' }] },
-    { id: '200', title: 'second', date: '2024. 1. 1.', input: 'second', response: 'two', messages: [] },
+    {
+      id: '100',
+      title: 'first',
+      date: '2024. 1. 2.',
+      input: 'first',
+      response: 'one',
+      messages: [
+        { role: 'user', content: 'first' },
+        { role: 'assistant', content: 'one' },
+      ],
+    },
+    {
+      id: '200',
+      title: 'second',
+      date: '2024. 1. 1.',
+      input: 'second',
+      response: 'two',
+      messages: [],
+    },
   ];
 
   it('a follow-up extends the selected conversation; its first input stays in the bubble', async () => {
@@ -152,7 +215,10 @@ describe('save step', () => {
 
   it('an answer arriving after the selection changed goes to the conversation of its send', async () => {
     const answer = deferred();
-    const { user } = await renderSignedIn({ history, routes: { 'POST /api/agent/vexil/query': () => answer.promise } });
+    const { user } = await renderSignedIn({
+      history,
+      routes: { 'POST /api/agent/vexil/query': () => answer.promise },
+    });
     await user.click(await screen.findByRole('button', { name: 'first' }));
     await user.clear(box());
     await user.type(box(), 'slow question{Enter}');
@@ -179,7 +245,10 @@ describe('save step', () => {
 
   it('a new conversation answered after another was chosen is filed first but not selected', async () => {
     const answer = deferred();
-    const { user } = await renderSignedIn({ history, routes: { 'POST /api/agent/vexil/query': () => answer.promise } });
+    const { user } = await renderSignedIn({
+      history,
+      routes: { 'POST /api/agent/vexil/query': () => answer.promise },
+    });
     await screen.findByRole('button', { name: 'first' });
     await user.type(box(), 'brand new{Enter}');
     await user.click(screen.getByRole('button', { name: 'second' }));
@@ -203,7 +272,10 @@ describe('save step', () => {
 
   it('a conversation deleted while its answer was on its way is not brought back', async () => {
     const answer = deferred();
-    const { user } = await renderSignedIn({ history, routes: { 'POST /api/agent/vexil/query': () => answer.promise } });
+    const { user } = await renderSignedIn({
+      history,
+      routes: { 'POST /api/agent/vexil/query': () => answer.promise },
+    });
     await user.click(await screen.findByRole('button', { name: 'first' }));
     await user.type(box(), ' more{Enter}');
     const item = screen.getByRole('button', { name: 'first' }).closest('li');
@@ -231,7 +303,9 @@ describe('voice output', () => {
     ['off', false],
   ])('mode %s when the answer arrives: spoken %s', async (mode, spoken) => {
     const answer = deferred();
-    const { user } = await renderSignedIn({ routes: { 'POST /api/agent/vexil/query': () => answer.promise } });
+    const { user } = await renderSignedIn({
+      routes: { 'POST /api/agent/vexil/query': () => answer.promise },
+    });
     await user.type(box(), 'speak this{Enter}');
     // The mode is chosen after the send started: it is read when the answer arrives.
     const presses = { off: 0, input: 1, output: 2 }[mode];
@@ -250,7 +324,13 @@ describe('voice output', () => {
 });
 
 describe('presentation path', () => {
-  const PPTX = { success: true, slides_count: 3, filename: 'deck.pptx', file_size_kb: 1, pptx_base64: 'UEsDBA==' };
+  const PPTX = {
+    success: true,
+    slides_count: 3,
+    filename: 'deck.pptx',
+    file_size_kb: 1,
+    pptx_base64: 'UEsDBA==',
+  };
 
   function captureDownloads() {
     const clicks = [];
@@ -263,11 +343,41 @@ describe('presentation path', () => {
   }
 
   it.each([
-    ['success', () => json(200, PPTX), '✅ 완료!\n\n📊 3개 슬라이드\n📁 파일이 다운로드되었습니다\n\n회의/미팅에서 바로 사용할 수 있습니다!', ['deck.pptx'], ''],
-    ['refused', () => json(200, { success: false, message: 'no' }), '❌ 프레젠테이션 생성 실패', [], '슬라이드 만들어줘'],
-    ['no file', () => json(200, { ...PPTX, pptx_base64: '' }), '❌ 프레젠테이션 생성 실패', [], '슬라이드 만들어줘'],
-    ['bad file', () => json(200, { ...PPTX, pptx_base64: '***' }), /^❌ 다운로드 실패: /, [], '슬라이드 만들어줘'],
-    ['server error', () => json(500, { detail: 'x' }), '❌ 프레젠테이션 생성 실패', [], '슬라이드 만들어줘'],
+    [
+      'success',
+      () => json(200, PPTX),
+      '✅ 완료!\n\n📊 3개 슬라이드\n📁 파일이 다운로드되었습니다\n\n회의/미팅에서 바로 사용할 수 있습니다!',
+      ['deck.pptx'],
+      '',
+    ],
+    [
+      'refused',
+      () => json(200, { success: false, message: 'no' }),
+      '❌ 프레젠테이션 생성 실패',
+      [],
+      '슬라이드 만들어줘',
+    ],
+    [
+      'no file',
+      () => json(200, { ...PPTX, pptx_base64: '' }),
+      '❌ 프레젠테이션 생성 실패',
+      [],
+      '슬라이드 만들어줘',
+    ],
+    [
+      'bad file',
+      () => json(200, { ...PPTX, pptx_base64: '***' }),
+      /^❌ 다운로드 실패: /,
+      [],
+      '슬라이드 만들어줘',
+    ],
+    [
+      'server error',
+      () => json(500, { detail: 'x' }),
+      '❌ 프레젠테이션 생성 실패',
+      [],
+      '슬라이드 만들어줘',
+    ],
     ['unreachable', null, '❌ 프레젠테이션 생성 실패: Failed to fetch', [], '슬라이드 만들어줘'],
   ])('%s', async (_name, route, text, downloads, left) => {
     const clicks = captureDownloads();
@@ -275,17 +385,31 @@ describe('presentation path', () => {
     const { requests, user } = await renderSignedIn({ routes });
     await user.type(box(), '슬라이드 만들어줘{Enter}');
     const working = await screen.findByTestId('working-text');
-    await waitFor(() => expect(working.textContent).toMatch(typeof text === 'string' ? new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`) : text));
+    await waitFor(() =>
+      expect(working.textContent).toMatch(
+        typeof text === 'string'
+          ? new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`)
+          : text,
+      ),
+    );
     expect(clicks).toEqual(downloads);
     expect(sendButton()).not.toBeDisabled();
     expect(box()).toHaveValue(left);
     // Nothing is added to the list, and no search or query ran.
     expect(localStorage.getItem(HISTORY_KEY)).toBeNull();
-    expect(requests.map((r) => r.pathname).filter((p) => p !== '/api/presentation/generate')).toEqual([]);
+    expect(
+      requests.map((r) => r.pathname).filter((p) => p !== '/api/presentation/generate'),
+    ).toEqual([]);
     const request = requests.find((r) => r.pathname === '/api/presentation/generate');
     if (route) {
       expect(request.url).toBe('http://127.0.0.1:8000/api/presentation/generate');
-      expect(JSON.parse(request.body)).toEqual({ topic: '슬라이드 만들어줘', audience: 'investor', num_slides: 10, file_content: '', use_file_context: false });
+      expect(JSON.parse(request.body)).toEqual({
+        topic: '슬라이드 만들어줘',
+        audience: 'investor',
+        num_slides: 10,
+        file_content: '',
+        use_file_context: false,
+      });
     }
   });
 });

@@ -35,28 +35,52 @@ export function sendReducer(state, action) {
   const latest = action.runId === state.runId;
   switch (action.type) {
     case 'start':
-      return { ...state, runId: action.runId, status: 'ANALYZING', responseText: '', tokens: ZERO_TOKENS };
+      return {
+        ...state,
+        runId: action.runId,
+        status: 'ANALYZING',
+        responseText: '',
+        tokens: ZERO_TOKENS,
+      };
     case 'response':
       return latest ? { ...state, responseText: action.text } : state;
     case 'status':
       return latest ? { ...state, status: action.status } : state;
     case 'finish':
-      return latest ? { ...state, status: action.status, responseText: action.text ?? state.responseText } : state;
+      return latest
+        ? { ...state, status: action.status, responseText: action.text ?? state.responseText }
+        : state;
     case 'sources':
       // Filed with the exchange they back, whichever run is the latest.
       return {
         ...state,
-        sourcesByConversation: { ...state.sourcesByConversation, [action.conversationId]: action.sources },
+        sourcesByConversation: {
+          ...state.sourcesByConversation,
+          [action.conversationId]: action.sources,
+        },
       };
     case 'workspaceStart':
       return { ...state, workspaceRunId: action.runId, steps: action.steps ?? [], poolState: null };
     case 'steps':
       if (action.runId !== state.workspaceRunId) return state;
-      return { ...state, steps: typeof action.steps === 'function' ? action.steps(state.steps) : action.steps };
+      return {
+        ...state,
+        steps: typeof action.steps === 'function' ? action.steps(state.steps) : action.steps,
+      };
     case 'poolState':
-      return action.runId === state.workspaceRunId ? { ...state, poolState: action.poolState } : state;
+      return action.runId === state.workspaceRunId
+        ? { ...state, poolState: action.poolState }
+        : state;
     case 'checkpoint':
-      return { ...state, steps: resolveCheckpoint(state.steps, action.stepNumber, action.checkpointId, action.changes) };
+      return {
+        ...state,
+        steps: resolveCheckpoint(
+          state.steps,
+          action.stepNumber,
+          action.checkpointId,
+          action.changes,
+        ),
+      };
     // Window events of the engine run: they belong to no send.
     case 'tokens':
       return { ...state, tokens: action.tokens };

@@ -57,20 +57,34 @@ export function useSend({ composer, conversations, readPersona, language, userId
 
   const checkpoint = useCallback((stepNumber, checkpointId, changes, line) => {
     console.log(line, stepNumber, checkpointId);
-    dispatch({ type: 'checkpoint', stepNumber, checkpointId, changes: { ...changes, resolvedAt: Date.now() } });
+    dispatch({
+      type: 'checkpoint',
+      stepNumber,
+      checkpointId,
+      changes: { ...changes, resolvedAt: Date.now() },
+    });
   }, []);
   const checkpointCallbacks = useMemo(
     () => ({
-      onApprove: (step, id) => checkpoint(step, id, { status: 'approved' }, '[WORKSPACE] 체크포인트 승인:'),
+      onApprove: (step, id) =>
+        checkpoint(step, id, { status: 'approved' }, '[WORKSPACE] 체크포인트 승인:'),
       onReject: (step, id, feedback) =>
         checkpoint(step, id, { status: 'rejected', feedback }, '[WORKSPACE] 체크포인트 거부:'),
       onSelectPath: (step, id, optionId) =>
-        checkpoint(step, id, { selectedOptionId: optionId, status: 'approved' }, '[WORKSPACE] 실행 경로 선택:'),
+        checkpoint(
+          step,
+          id,
+          { selectedOptionId: optionId, status: 'approved' },
+          '[WORKSPACE] 실행 경로 선택:',
+        ),
     }),
     [checkpoint],
   );
 
-  const sourcesOf = useCallback((conversationId) => state.sourcesByConversation[conversationId] ?? [], [state.sourcesByConversation]);
+  const sourcesOf = useCallback(
+    (conversationId) => state.sourcesByConversation[conversationId] ?? [],
+    [state.sourcesByConversation],
+  );
 
   return useMemo(
     () => ({
@@ -90,6 +104,18 @@ export function useSend({ composer, conversations, readPersona, language, userId
       appendResponse,
       checkpointCallbacks,
     }),
-    [state, sourcesOf, sendMode, toggleSendMode, send, sendText, setResponseText, reset, setTokens, appendResponse, checkpointCallbacks],
+    [
+      state,
+      sourcesOf,
+      sendMode,
+      toggleSendMode,
+      send,
+      sendText,
+      setResponseText,
+      reset,
+      setTokens,
+      appendResponse,
+      checkpointCallbacks,
+    ],
   );
 }

@@ -3,7 +3,8 @@
 export function failureText(failure) {
   if (typeof failure === 'string') return failure;
   if (failure instanceof Error) return failure.message;
-  if (failure && typeof failure === 'object' && typeof failure.message === 'string') return failure.message;
+  if (failure && typeof failure === 'object' && typeof failure.message === 'string')
+    return failure.message;
   if (failure === undefined || failure === null) return '알 수 없는 오류';
   try {
     return typeof failure === 'object' ? JSON.stringify(failure) : String(failure);

@@ -4,7 +4,11 @@ import { failureText } from './failure_text.js';
 describe('failureText', () => {
   it.each([
     ['a text from the shell', '실행 오류: 없음', '실행 오류: 없음'],
-    ['an Error from the client', new Error('요청 시간이 초과되었습니다 (30초)'), '요청 시간이 초과되었습니다 (30초)'],
+    [
+      'an Error from the client',
+      new Error('요청 시간이 초과되었습니다 (30초)'),
+      '요청 시간이 초과되었습니다 (30초)',
+    ],
     ['an Error subclass', new TypeError('Failed to fetch'), 'Failed to fetch'],
     ['an object with a message', { message: 'boom' }, 'boom'],
     ['an empty text stays empty', '', ''],

@@ -11,8 +11,21 @@ export default function AnalysisTab({ generators }) {
           <img className="persona-picture" src="/dravik-icon.png" alt="" />
           <h4>데이터 분석</h4>
         </div>
-        <TextField label="분석 데이터" multiline value={inputs.analysisData} placeholder="분석할 데이터를 입력하세요..." disabled={generating} onChange={(v) => setInput('analysisData', v)} />
-        <SelectField label="분석 유형" value={inputs.analysisType} options={ANALYSIS_TYPES} disabled={generating} onChange={(v) => setInput('analysisType', v)} />
+        <TextField
+          label="분석 데이터"
+          multiline
+          value={inputs.analysisData}
+          placeholder="분석할 데이터를 입력하세요..."
+          disabled={generating}
+          onChange={(v) => setInput('analysisData', v)}
+        />
+        <SelectField
+          label="분석 유형"
+          value={inputs.analysisType}
+          options={ANALYSIS_TYPES}
+          disabled={generating}
+          onChange={(v) => setInput('analysisType', v)}
+        />
         <button
           type="button"
           className="eco-button"

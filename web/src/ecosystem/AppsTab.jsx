@@ -33,7 +33,12 @@ export default function AppsTab({ catalog, installedApps }) {
       </div>
       <div className="eco-chips">
         {categories.map((c) => (
-          <button key={c} type="button" className={`eco-chip${category === c ? ' active' : ''}`} onClick={() => setCategory(c)}>
+          <button
+            key={c}
+            type="button"
+            className={`eco-chip${category === c ? ' active' : ''}`}
+            onClick={() => setCategory(c)}
+          >
             {c}
           </button>
         ))}

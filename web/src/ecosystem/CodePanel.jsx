@@ -11,8 +11,20 @@ export default function CodePanel({ generators }) {
         <h4>
           <Cpu size={16} /> 코드 생성
         </h4>
-        <TextField label="작업 설명" value={inputs.codeTask} placeholder="예: 사용자 인증 함수 작성" disabled={generating} onChange={(v) => setInput('codeTask', v)} />
-        <SelectField label="프로그래밍 언어" value={inputs.language} options={LANGUAGES} disabled={generating} onChange={(v) => setInput('language', v)} />
+        <TextField
+          label="작업 설명"
+          value={inputs.codeTask}
+          placeholder="예: 사용자 인증 함수 작성"
+          disabled={generating}
+          onChange={(v) => setInput('codeTask', v)}
+        />
+        <SelectField
+          label="프로그래밍 언어"
+          value={inputs.language}
+          options={LANGUAGES}
+          disabled={generating}
+          onChange={(v) => setInput('language', v)}
+        />
         <button
           type="button"
           className="eco-button"

@@ -14,7 +14,11 @@ export default function ConnectorsTab({ connectors, form }) {
         />
       )}
       <div className="eco-grid">
-        <button type="button" className="eco-card eco-add-card" onClick={() => form.show('connector')}>
+        <button
+          type="button"
+          className="eco-card eco-add-card"
+          onClick={() => form.show('connector')}
+        >
           <Unplug size={24} />
           <span>커넥터 연결</span>
         </button>

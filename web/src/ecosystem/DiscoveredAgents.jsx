@@ -31,7 +31,9 @@ export default function DiscoveredAgents({ agents, onInstall, onEnable }) {
           <div className="eco-card discovered-agent" key={`${agent.id}-${i}`} data-agent={agent.id}>
             <div className="eco-row">
               <span className="eco-card-title">{agent.name}</span>
-              <span className={`eco-badge status-${agent.status}`}>{BADGES[agent.status] ?? '활성화됨'}</span>
+              <span className={`eco-badge status-${agent.status}`}>
+                {BADGES[agent.status] ?? '활성화됨'}
+              </span>
             </div>
             <div className="eco-dim">{agent.category}</div>
             <p className="eco-dim">{agent.description}</p>

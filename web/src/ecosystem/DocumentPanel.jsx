@@ -11,10 +11,28 @@ export default function DocumentPanel({ generators }) {
         <h4>
           <Database size={16} /> 문서 생성
         </h4>
-        <TextField label="주제" value={inputs.documentTopic} placeholder="예: 클라우드 컴퓨팅 가이드" disabled={generating} onChange={(v) => setInput('documentTopic', v)} />
+        <TextField
+          label="주제"
+          value={inputs.documentTopic}
+          placeholder="예: 클라우드 컴퓨팅 가이드"
+          disabled={generating}
+          onChange={(v) => setInput('documentTopic', v)}
+        />
         <div className="eco-row">
-          <SelectField label="문서 형식" value={inputs.docType} options={DOC_TYPES} disabled={generating} onChange={(v) => setInput('docType', v)} />
-          <SelectField label="문서 길이" value={inputs.docLength} options={DOC_LENGTHS} disabled={generating} onChange={(v) => setInput('docLength', v)} />
+          <SelectField
+            label="문서 형식"
+            value={inputs.docType}
+            options={DOC_TYPES}
+            disabled={generating}
+            onChange={(v) => setInput('docType', v)}
+          />
+          <SelectField
+            label="문서 길이"
+            value={inputs.docLength}
+            options={DOC_LENGTHS}
+            disabled={generating}
+            onChange={(v) => setInput('docLength', v)}
+          />
         </div>
         <button
           type="button"

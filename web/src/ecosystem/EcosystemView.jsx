@@ -40,7 +40,10 @@ async function openKeyPage(url) {
 export default function EcosystemView({ language }) {
   const data = useEcosystemData();
   const { reload, setImages } = data;
-  const actions = useMemo(() => ecosystemActions({ api: native, reload, setImages }), [reload, setImages]);
+  const actions = useMemo(
+    () => ecosystemActions({ api: native, reload, setImages }),
+    [reload, setImages],
+  );
   const providers = useProviderAgents();
   const generators = useGenerators({ setImages });
   const extensionForm = useExtensionForm(actions.addExtension);
@@ -63,7 +66,9 @@ export default function EcosystemView({ language }) {
     content = <AnalysisTab generators={generators} />;
   } else if (tab === 'productivity') {
     const panels = {
-      images: <ImageStudio images={data.images} generators={generators} onDelete={actions.deleteImage} />,
+      images: (
+        <ImageStudio images={data.images} generators={generators} onDelete={actions.deleteImage} />
+      ),
       presentations: <PresentationPanel generators={generators} />,
       codes: <CodePanel generators={generators} />,
       documents: <DocumentPanel generators={generators} />,
@@ -77,8 +82,16 @@ export default function EcosystemView({ language }) {
     const panels = {
       agents: (
         <>
-          <FrontierAgents providers={providers} detected={data.detected} onOpenKeyPage={openKeyPage} />
-          <DiscoveredAgents agents={data.agents} onInstall={actions.installAgent} onEnable={actions.enableAgent} />
+          <FrontierAgents
+            providers={providers}
+            detected={data.detected}
+            onOpenKeyPage={openKeyPage}
+          />
+          <DiscoveredAgents
+            agents={data.agents}
+            onInstall={actions.installAgent}
+            onEnable={actions.enableAgent}
+          />
         </>
       ),
       skills: <SkillsTab skills={data.skills} form={extensionForm} />,

@@ -6,7 +6,13 @@ import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
 import { projectNameOf } from './ecosystem_actions.js';
 import { filterCatalog } from './AppsTab.jsx';
-import { CATALOG, FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackendForFile } from '../test/ecosystem_fixture.js';
+import {
+  CATALOG,
+  FLOW_TIMEOUT_MS,
+  ecosystemShell,
+  spyBoxes,
+  standinBackendForFile,
+} from '../test/ecosystem_fixture.js';
 import { SHELL_UNAVAILABLE } from '../shell/transport.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
@@ -32,7 +38,12 @@ describe('loading', () => {
       });
     };
     const names = ['get_projects', 'get_skills', 'get_connectors', 'get_available_apps'];
-    const together = ['get_installed_apps', 'discover_agents', 'get_oauth_services', 'get_image_history'];
+    const together = [
+      'get_installed_apps',
+      'discover_agents',
+      'get_oauth_services',
+      'get_image_history',
+    ];
     const commands = Object.fromEntries([...names, ...together].map((n) => [n, gated(n, [])]));
     const shell = ecosystemShell({ commands });
     render(<EcosystemView language="ko" />);
@@ -45,7 +56,11 @@ describe('loading', () => {
     }
     await waitFor(() => expect(together.every((n) => log.includes(`start ${n}`))).toBe(true));
     expect(log.filter((l) => l.startsWith('end')).length).toBe(4);
-    await waitFor(() => expect(backend.requests.map((r) => `${r.method} ${r.path}`)).toEqual(['GET /api/agent/detect']));
+    await waitFor(() =>
+      expect(backend.requests.map((r) => `${r.method} ${r.path}`)).toEqual([
+        'GET /api/agent/detect',
+      ]),
+    );
     // The plain GET form on the host name, without headers.
     expect(backend.requests[0].url).toBe('http://localhost:8000/api/agent/detect');
     expect(backend.requests[0].headers).toBeNull();
@@ -68,7 +83,12 @@ describe('loading', () => {
     const user = userEvent.setup({ delay: null });
     render(<EcosystemView language="ko" />);
     expect(await screen.findByText('ULVO Platform')).toBeInTheDocument();
-    await waitFor(() => expect(console.error).toHaveBeenCalledWith('[Ecosystem] get_skills failed:', 'skills.json: 권한 없음'));
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith(
+        '[Ecosystem] get_skills failed:',
+        'skills.json: 권한 없음',
+      ),
+    );
     expect(console.error).toHaveBeenCalledWith('[Ecosystem] discover_agents failed:', 'boom');
     await openTab(user, '확장');
     expect(screen.getByText('발견된 에이전트 (0)')).toBeInTheDocument();
@@ -76,7 +96,11 @@ describe('loading', () => {
 
   it('a failed detection keeps the map; a detection that cannot complete is logged', async () => {
     await backend.fail([
-      { path: '/api/agent/detect', status: 200, body: { detected_agents: { 'GPT-4': { installed: true } } } },
+      {
+        path: '/api/agent/detect',
+        status: 200,
+        body: { detected_agents: { 'GPT-4': { installed: true } } },
+      },
       { path: '/api/agent/detect', status: 500 },
       { path: '/api/agent/detect', mode: 'drop' },
     ]);
@@ -89,10 +113,15 @@ describe('loading', () => {
     // Two more loads: one answered 500, one dropped; the map from the first stays.
     await openTab(user, '프로젝트');
     await user.click(screen.getByText('새 프로젝트 추가'));
-    await waitFor(() => expect(backend.requests.filter((r) => r.path === '/api/agent/detect').length).toBe(2));
+    await waitFor(() =>
+      expect(backend.requests.filter((r) => r.path === '/api/agent/detect').length).toBe(2),
+    );
     await user.click(screen.getByText('새 프로젝트 추가'));
     await waitFor(() =>
-      expect(console.error).toHaveBeenCalledWith('[Ecosystem] detect_agents failed:', expect.anything()),
+      expect(console.error).toHaveBeenCalledWith(
+        '[Ecosystem] detect_agents failed:',
+        expect.anything(),
+      ),
     );
     // The add form stayed open: the view keeps its state while it is shown.
     await openTab(user, '확장');
@@ -126,7 +155,11 @@ describe('projects', () => {
     expect(await screen.findByText('vexil')).toBeInTheDocument();
     expect(screen.getByText('/home/kim/work/vexil')).toBeInTheDocument();
     const picker = shell.requests.find((r) => r.op === 'dialog.open');
-    expect(picker.args).toEqual({ directory: true, multiple: false, title: '새 프로젝트 폴더 선택' });
+    expect(picker.args).toEqual({
+      directory: true,
+      multiple: false,
+      title: '새 프로젝트 폴더 선택',
+    });
     expect(shell.invoked('add_project').map((r) => r.args)).toEqual([
       { name: 'vexil', path: '/home/kim/work/vexil', description: 'ULVO Vexil 자율 코딩 프로젝트' },
     ]);
@@ -147,8 +180,26 @@ describe('projects', () => {
   });
 
   it.each([
-    ['the store refuses', { add_project: () => { throw '권한이 거부되었습니다 (os error 13)'; } }, {}, '프로젝트 추가 실패: 권한이 거부되었습니다 (os error 13)'],
-    ['the picker fails', {}, { 'dialog.open': () => { throw 'dialog failed'; } }, '프로젝트 추가 실패: dialog failed'],
+    [
+      'the store refuses',
+      {
+        add_project: () => {
+          throw '권한이 거부되었습니다 (os error 13)';
+        },
+      },
+      {},
+      '프로젝트 추가 실패: 권한이 거부되었습니다 (os error 13)',
+    ],
+    [
+      'the picker fails',
+      {},
+      {
+        'dialog.open': () => {
+          throw 'dialog failed';
+        },
+      },
+      '프로젝트 추가 실패: dialog failed',
+    ],
   ])('%s: alerted', async (_name, commands, shellOps, text) => {
     ecosystemShell({ picked: '/x/y', commands, shell: shellOps });
     const boxes = spyBoxes();
@@ -167,7 +218,9 @@ describe('discovered agents', () => {
     await openTab(user, '확장');
     const section = await screen.findByTestId('discovered-agents');
     await within(section).findByText('Architect');
-    const chips = within(section).getAllByRole('button').filter((b) => b.className.includes('eco-chip'));
+    const chips = within(section)
+      .getAllByRole('button')
+      .filter((b) => b.className.includes('eco-chip'));
     expect(chips.map((c) => c.textContent)).toEqual(['모두', 'Design', 'Quality']);
     await user.click(chips[1]);
     expect(within(section).queryByText('Reviewer')).toBeNull();
@@ -180,35 +233,75 @@ describe('discovered agents', () => {
   });
 
   it.each([
-    ['install', 'Architect', '설치', 'install_agent', 'agent_a', '✅ Architect 에이전트가 설치되었습니다.'],
-    ['enable', 'Reviewer', '활성화', 'enable_agent', 'agent_b', '✅ Reviewer 에이전트가 활성화되었습니다.'],
-  ])('%s: the command with the id, a reload and the alert', async (_name, agentName, button, cmd, id, text) => {
-    const shell = ecosystemShell();
-    const boxes = spyBoxes();
-    const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
-    await openTab(user, '확장');
-    const card = (await screen.findByText(agentName)).closest('.discovered-agent');
-    await user.click(within(card).getByRole('button', { name: button }));
-    await waitFor(() => expect(boxes.texts()).toEqual([text]));
-    expect(shell.invoked(cmd).map((r) => r.args)).toEqual([{ agentId: id }]);
-    await waitFor(() => expect(shell.invoked('discover_agents').length).toBe(2));
-  });
+    [
+      'install',
+      'Architect',
+      '설치',
+      'install_agent',
+      'agent_a',
+      '✅ Architect 에이전트가 설치되었습니다.',
+    ],
+    [
+      'enable',
+      'Reviewer',
+      '활성화',
+      'enable_agent',
+      'agent_b',
+      '✅ Reviewer 에이전트가 활성화되었습니다.',
+    ],
+  ])(
+    '%s: the command with the id, a reload and the alert',
+    async (_name, agentName, button, cmd, id, text) => {
+      const shell = ecosystemShell();
+      const boxes = spyBoxes();
+      const user = userEvent.setup({ delay: null });
+      render(<EcosystemView language="ko" />);
+      await openTab(user, '확장');
+      const card = (await screen.findByText(agentName)).closest('.discovered-agent');
+      await user.click(within(card).getByRole('button', { name: button }));
+      await waitFor(() => expect(boxes.texts()).toEqual([text]));
+      expect(shell.invoked(cmd).map((r) => r.args)).toEqual([{ agentId: id }]);
+      await waitFor(() => expect(shell.invoked('discover_agents').length).toBe(2));
+    },
+  );
 
   it.each([
-    ['install', 'Architect', '설치', { install_agent: () => { throw '에이전트 설치 실패: LookupError\n'; } }, '에이전트 설치 실패: 에이전트 설치 실패: LookupError\n'],
-    ['enable', 'Reviewer', '활성화', { enable_agent: () => { throw '에이전트 활성화 오류: No such file'; } }, '에이전트 활성화 실패: 에이전트 활성화 오류: No such file'],
-  ])('%s failure: alerted with the command error, no reload', async (_name, agentName, button, commands, text) => {
-    const shell = ecosystemShell({ commands });
-    const boxes = spyBoxes();
-    const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
-    await openTab(user, '확장');
-    const card = (await screen.findByText(agentName)).closest('.discovered-agent');
-    await user.click(within(card).getByRole('button', { name: button }));
-    await waitFor(() => expect(boxes.texts()).toEqual([text]));
-    expect(shell.invoked('discover_agents').length).toBe(1);
-  });
+    [
+      'install',
+      'Architect',
+      '설치',
+      {
+        install_agent: () => {
+          throw '에이전트 설치 실패: LookupError\n';
+        },
+      },
+      '에이전트 설치 실패: 에이전트 설치 실패: LookupError\n',
+    ],
+    [
+      'enable',
+      'Reviewer',
+      '활성화',
+      {
+        enable_agent: () => {
+          throw '에이전트 활성화 오류: No such file';
+        },
+      },
+      '에이전트 활성화 실패: 에이전트 활성화 오류: No such file',
+    ],
+  ])(
+    '%s failure: alerted with the command error, no reload',
+    async (_name, agentName, button, commands, text) => {
+      const shell = ecosystemShell({ commands });
+      const boxes = spyBoxes();
+      const user = userEvent.setup({ delay: null });
+      render(<EcosystemView language="ko" />);
+      await openTab(user, '확장');
+      const card = (await screen.findByText(agentName)).closest('.discovered-agent');
+      await user.click(within(card).getByRole('button', { name: button }));
+      await waitFor(() => expect(boxes.texts()).toEqual([text]));
+      expect(shell.invoked('discover_agents').length).toBe(1);
+    },
+  );
 });
 
 describe('skills and connectors', () => {
@@ -226,7 +319,9 @@ describe('skills and connectors', () => {
     await user.type(screen.getByPlaceholderText('스킬 설명 (기능 중심)'), '저장소 검색');
     await user.click(screen.getByRole('button', { name: '스킬 등록하기' }));
     expect(await screen.findByText('저장소 검색')).toBeInTheDocument();
-    expect(shell.invoked('add_skill').map((r) => r.args)).toEqual([{ name: 'GitHub Search', capability: '저장소 검색' }]);
+    expect(shell.invoked('add_skill').map((r) => r.args)).toEqual([
+      { name: 'GitHub Search', capability: '저장소 검색' },
+    ]);
     expect(screen.queryByTestId('extension-form')).toBeNull();
     expect(screen.getByText('ACTIVE')).toBeInTheDocument();
     // Reopened, the form is empty again.
@@ -247,12 +342,20 @@ describe('skills and connectors', () => {
     const card = (await screen.findByText('My Repo')).closest('.connector-card');
     expect(within(card).getByText('github')).toBeInTheDocument();
     expect(within(card).getByText('● CONNECTED')).toBeInTheDocument();
-    expect(shell.invoked('add_connector').map((r) => r.args)).toEqual([{ name: 'My Repo', serviceType: 'github' }]);
+    expect(shell.invoked('add_connector').map((r) => r.args)).toEqual([
+      { name: 'My Repo', serviceType: 'github' },
+    ]);
     expect(shell.state.connectors[0].service_type).toBe('github');
   });
 
   it('a failure is alerted and keeps the form and its fields', async () => {
-    ecosystemShell({ commands: { add_skill: () => { throw 'EOF while parsing a value at line 1 column 0'; } } });
+    ecosystemShell({
+      commands: {
+        add_skill: () => {
+          throw 'EOF while parsing a value at line 1 column 0';
+        },
+      },
+    });
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
     render(<EcosystemView language="ko" />);
@@ -261,7 +364,9 @@ describe('skills and connectors', () => {
     await user.type(screen.getByPlaceholderText('스킬 이름 (예: GitHub Search)'), 'a');
     await user.type(screen.getByPlaceholderText('스킬 설명 (기능 중심)'), 'b');
     await user.click(screen.getByRole('button', { name: '스킬 등록하기' }));
-    await waitFor(() => expect(boxes.texts()).toEqual(['추가 실패: EOF while parsing a value at line 1 column 0']));
+    await waitFor(() =>
+      expect(boxes.texts()).toEqual(['추가 실패: EOF while parsing a value at line 1 column 0']),
+    );
     expect(screen.getByPlaceholderText('스킬 이름 (예: GitHub Search)')).toHaveValue('a');
   });
 });
@@ -281,7 +386,15 @@ describe('apps', () => {
   it('shows the catalog filtered by search and category, and the installed apps', async () => {
     const shell = ecosystemShell();
     shell.state.installed = [
-      { id: 'app_notion', name: 'Notion AI Sync', desc: 'd', category: 'Document', version: '1.0.0', installed_at: '2024-01-09T12:00:00', enabled: true },
+      {
+        id: 'app_notion',
+        name: 'Notion AI Sync',
+        desc: 'd',
+        category: 'Document',
+        version: '1.0.0',
+        installed_at: '2024-01-09T12:00:00',
+        enabled: true,
+      },
     ];
     const user = userEvent.setup({ delay: null });
     render(<EcosystemView language="ko" />);
@@ -290,10 +403,14 @@ describe('apps', () => {
     await waitFor(() => expect(tab.querySelectorAll('.app-card').length).toBe(3));
     expect(within(tab).getByText('설치된 앱 (1)')).toBeInTheDocument();
     await user.type(within(tab).getByPlaceholderText('앱 검색...'), 'sync');
-    expect([...tab.querySelectorAll('.app-card')].map((c) => c.dataset.app)).toEqual(['app_notion']);
+    expect([...tab.querySelectorAll('.app-card')].map((c) => c.dataset.app)).toEqual([
+      'app_notion',
+    ]);
     await user.clear(within(tab).getByPlaceholderText('앱 검색...'));
     await user.click(within(tab).getByRole('button', { name: 'Workflow' }));
-    expect([...tab.querySelectorAll('.app-card')].map((c) => c.dataset.app)).toEqual(['app_zapier']);
+    expect([...tab.querySelectorAll('.app-card')].map((c) => c.dataset.app)).toEqual([
+      'app_zapier',
+    ]);
   });
 });
 
@@ -313,7 +430,9 @@ describe('OAuth', () => {
     expect(screen.getByLabelText('Client Secret')).toHaveAttribute('type', 'password');
     await user.type(screen.getByLabelText('Client Secret'), secret);
     await user.click(screen.getByRole('button', { name: '설정 저장' }));
-    await waitFor(() => expect(boxes.texts().at(-1)).toBe('✅ GITHUB OAuth 설정이 완료되었습니다.'));
+    await waitFor(() =>
+      expect(boxes.texts().at(-1)).toBe('✅ GITHUB OAuth 설정이 완료되었습니다.'),
+    );
     expect(shell.invoked('setup_oauth').map((r) => r.args)).toEqual([
       { service: 'github', clientId: 'client-1', clientSecret: secret },
     ]);
@@ -334,14 +453,24 @@ describe('OAuth', () => {
   it('a configured service shows scopes and its date; its tile does not open the form', async () => {
     const shell = ecosystemShell();
     shell.state.oauth = [
-      { id: 'oauth_slack', service: 'slack', status: 'connected', created_at: '2024-03-05T10:00:00Z', scopes: ['chat:write', 'users:read'] },
+      {
+        id: 'oauth_slack',
+        service: 'slack',
+        status: 'connected',
+        created_at: '2024-03-05T10:00:00Z',
+        scopes: ['chat:write', 'users:read'],
+      },
     ];
     const user = userEvent.setup({ delay: null });
     render(<EcosystemView language="ko" />);
     await openTab(user, '확장', 'OAuth');
     const card = (await screen.findByText('SLACK')).closest('.oauth-card');
     expect(within(card).getByText('chat:write')).toBeInTheDocument();
-    expect(within(card).getByText(`설정: ${new Date('2024-03-05T10:00:00Z').toLocaleDateString('ko-KR')}`)).toBeInTheDocument();
+    expect(
+      within(card).getByText(
+        `설정: ${new Date('2024-03-05T10:00:00Z').toLocaleDateString('ko-KR')}`,
+      ),
+    ).toBeInTheDocument();
     const slackTile = document.querySelector('.oauth-tile[data-service="slack"]');
     expect(slackTile).toHaveTextContent('설정됨');
     await user.click(slackTile);
@@ -349,7 +478,13 @@ describe('OAuth', () => {
   });
 
   it('a failed set-up is alerted with the command error and keeps the form', async () => {
-    ecosystemShell({ commands: { setup_oauth: () => { throw 'OAuth 설정 실패: ValueError: empty\n'; } } });
+    ecosystemShell({
+      commands: {
+        setup_oauth: () => {
+          throw 'OAuth 설정 실패: ValueError: empty\n';
+        },
+      },
+    });
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
     render(<EcosystemView language="ko" />);
@@ -358,7 +493,9 @@ describe('OAuth', () => {
     await user.type(screen.getByLabelText('Client ID'), 'id');
     await user.type(screen.getByLabelText('Client Secret'), 's');
     await user.click(screen.getByRole('button', { name: '설정 저장' }));
-    await waitFor(() => expect(boxes.texts()).toEqual(['OAuth 설정 실패: OAuth 설정 실패: ValueError: empty\n']));
+    await waitFor(() =>
+      expect(boxes.texts()).toEqual(['OAuth 설정 실패: OAuth 설정 실패: ValueError: empty\n']),
+    );
     expect(screen.getByTestId('oauth-form')).toBeInTheDocument();
   });
 });
@@ -367,7 +504,11 @@ describe('texts', () => {
   it.each([
     ['ko', '지능형 에이전트의 프로젝트와 기술 생태계를 관리합니다.', '프로젝트'],
     ['en', 'Manage intelligent agent projects and technical ecosystem.', 'Projects'],
-    ['ja', 'インテリジェントエージェントのプロジェクトと技術エコシステムを管理します。', 'プロジェクト'],
+    [
+      'ja',
+      'インテリジェントエージェントのプロジェクトと技術エコシステムを管理します。',
+      'プロジェクト',
+    ],
     ['zh', '管理智能代理项目和技术生态系统。', '项目'],
     ['xx', '지능형 에이전트의 프로젝트와 기술 생태계를 관리합니다.', '프로젝트'],
   ])('%s: subtitle and the first tab', (language, subtitle, first) => {
@@ -375,7 +516,12 @@ describe('texts', () => {
     render(<EcosystemView language={language} />);
     expect(screen.getByText('ULVO Ecosystem')).toBeInTheDocument();
     expect(screen.getByText(subtitle)).toBeInTheDocument();
-    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual([first, ' 분석', ' 생산성 도구', ' 확장']);
+    expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual([
+      first,
+      ' 분석',
+      ' 생산성 도구',
+      ' 확장',
+    ]);
   });
 });
 
@@ -384,9 +530,16 @@ describe('web mode (no desktop shell)', () => {
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
     render(<EcosystemView language="ko" />);
-    await waitFor(() => expect(console.error).toHaveBeenCalledWith('[Ecosystem] get_projects failed:', SHELL_UNAVAILABLE));
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith(
+        '[Ecosystem] get_projects failed:',
+        SHELL_UNAVAILABLE,
+      ),
+    );
     await user.click(screen.getByText('새 프로젝트 추가'));
-    await waitFor(() => expect(boxes.texts()).toEqual([`프로젝트 추가 실패: ${SHELL_UNAVAILABLE}`]));
+    await waitFor(() =>
+      expect(boxes.texts()).toEqual([`프로젝트 추가 실패: ${SHELL_UNAVAILABLE}`]),
+    );
     await openTab(user, '확장', 'OAuth');
     await user.click(screen.getByRole('button', { name: 'Slack' }));
     await user.type(screen.getByLabelText('Client ID'), 'id');

@@ -13,7 +13,12 @@ export const EXTENSION_TABS = [
 export default function ExtensionsTab({ subTab, onSubTab, children }) {
   return (
     <div data-testid="extensions-tab">
-      <TabButtons tabs={EXTENSION_TABS} current={subTab} onChoose={onSubTab} className="eco-subtabs" />
+      <TabButtons
+        tabs={EXTENSION_TABS}
+        current={subTab}
+        onChoose={onSubTab}
+        className="eco-subtabs"
+      />
       {children}
     </div>
   );

@@ -75,7 +75,12 @@ export default function FrontierAgents({ providers, detected, onOpenKeyPage }) {
               disabled={!canAsk}
               onChange={(e) => providers.setQuestion(e.target.value)}
             />
-            <button type="button" className="eco-button" disabled={!canAsk || question.trim() === ''} onClick={providers.run}>
+            <button
+              type="button"
+              className="eco-button"
+              disabled={!canAsk || question.trim() === ''}
+              onClick={providers.run}
+            >
               {querying ? '⏳ 응답 대기 중...' : '🚀 쿼리 실행'}
             </button>
             <div className="eco-answer">

@@ -46,9 +46,27 @@ export default function ImageStudio({ images, generators, onDelete }) {
           onChange={(v) => setInput('imagePrompt', v)}
         />
         <div className="eco-row">
-          <SelectField label="모델" value={inputs.imageModel} options={IMAGE_MODELS} disabled={generating} onChange={(v) => setInput('imageModel', v)} />
-          <SelectField label="품질" value={inputs.imageQuality} options={IMAGE_QUALITIES} disabled={generating} onChange={(v) => setInput('imageQuality', v)} />
-          <SelectField label="스타일" value={inputs.imageStyle} options={IMAGE_STYLES} disabled={generating} onChange={(v) => setInput('imageStyle', v)} />
+          <SelectField
+            label="모델"
+            value={inputs.imageModel}
+            options={IMAGE_MODELS}
+            disabled={generating}
+            onChange={(v) => setInput('imageModel', v)}
+          />
+          <SelectField
+            label="품질"
+            value={inputs.imageQuality}
+            options={IMAGE_QUALITIES}
+            disabled={generating}
+            onChange={(v) => setInput('imageQuality', v)}
+          />
+          <SelectField
+            label="스타일"
+            value={inputs.imageStyle}
+            options={IMAGE_STYLES}
+            disabled={generating}
+            onChange={(v) => setInput('imageStyle', v)}
+          />
         </div>
         <button
           type="button"
@@ -64,7 +82,9 @@ export default function ImageStudio({ images, generators, onDelete }) {
       {images.length === 0 && !generating ? (
         <div className="eco-empty">
           <p>생성된 이미지가 없습니다</p>
-          <p className="eco-dim">DALL-E 3, Stable Diffusion, 또는 HuggingFace를 사용하여 이미지를 생성해보세요!</p>
+          <p className="eco-dim">
+            DALL-E 3, Stable Diffusion, 또는 HuggingFace를 사용하여 이미지를 생성해보세요!
+          </p>
         </div>
       ) : (
         <div className="eco-grid">
@@ -84,7 +104,12 @@ export default function ImageStudio({ images, generators, onDelete }) {
                       열기
                     </a>
                   )}
-                  <button type="button" className="eco-icon-button" aria-label="이미지 삭제" onClick={() => onDelete(image)}>
+                  <button
+                    type="button"
+                    className="eco-icon-button"
+                    aria-label="이미지 삭제"
+                    onClick={() => onDelete(image)}
+                  >
                     <Trash2 size={14} />
                   </button>
                 </div>

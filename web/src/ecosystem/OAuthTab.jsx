@@ -64,13 +64,22 @@ export default function OAuthTab({ services, form }) {
         <div className="eco-panel oauth-form" data-testid="oauth-form">
           <div className="eco-section-head">
             <h4>{`${form.service.toUpperCase()} 설정`}</h4>
-            <button type="button" className="eco-icon-button" aria-label="닫기" onClick={form.close}>
+            <button
+              type="button"
+              className="eco-icon-button"
+              aria-label="닫기"
+              onClick={form.close}
+            >
               <X size={14} />
             </button>
           </div>
           <label className="eco-label">
             Client ID
-            <input className="eco-input" value={form.clientId} onChange={(e) => form.setClientId(e.target.value)} />
+            <input
+              className="eco-input"
+              value={form.clientId}
+              onChange={(e) => form.setClientId(e.target.value)}
+            />
           </label>
           <label className="eco-label">
             Client Secret

@@ -11,9 +11,21 @@ export default function PresentationPanel({ generators }) {
         <h4>
           <LayoutGrid size={16} /> 프레젠테이션 생성
         </h4>
-        <TextField label="주제" value={inputs.presentationTopic} placeholder="예: 2024년 마케팅 전략" disabled={generating} onChange={(v) => setInput('presentationTopic', v)} />
+        <TextField
+          label="주제"
+          value={inputs.presentationTopic}
+          placeholder="예: 2024년 마케팅 전략"
+          disabled={generating}
+          onChange={(v) => setInput('presentationTopic', v)}
+        />
         <div className="eco-row">
-          <SelectField label="대상 청중" value={inputs.audience} options={AUDIENCES} disabled={generating} onChange={(v) => setInput('audience', v)} />
+          <SelectField
+            label="대상 청중"
+            value={inputs.audience}
+            options={AUDIENCES}
+            disabled={generating}
+            onChange={(v) => setInput('audience', v)}
+          />
           <label className="eco-label">
             슬라이드 수
             <input

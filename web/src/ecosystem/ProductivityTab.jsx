@@ -12,7 +12,12 @@ export const PRODUCTIVITY_TABS = [
 export default function ProductivityTab({ subTab, onSubTab, children }) {
   return (
     <div data-testid="productivity-tab">
-      <TabButtons tabs={PRODUCTIVITY_TABS} current={subTab} onChoose={onSubTab} className="eco-subtabs" />
+      <TabButtons
+        tabs={PRODUCTIVITY_TABS}
+        current={subTab}
+        onChoose={onSubTab}
+        className="eco-subtabs"
+      />
       {children}
     </div>
   );

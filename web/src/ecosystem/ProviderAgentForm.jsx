@@ -2,7 +2,15 @@
 // the name, the key guide with the provider's key page, the API key and the buttons.
 import { API_KEY_NOTE, PROVIDERS, providerOf } from './ecosystem_texts.js';
 
-export default function ProviderAgentForm({ form, detected, onChooseProvider, onField, onOpenKeyPage, onAdd, onCancel }) {
+export default function ProviderAgentForm({
+  form,
+  detected,
+  onChooseProvider,
+  onField,
+  onOpenKeyPage,
+  onAdd,
+  onCancel,
+}) {
   const provider = providerOf(form.type);
   return (
     <div className="eco-panel provider-form" data-testid="provider-form">
@@ -29,12 +37,20 @@ export default function ProviderAgentForm({ form, detected, onChooseProvider, on
       </div>
       <label className="eco-label">
         에이전트 이름
-        <input className="eco-input" value={form.name} onChange={(e) => onField('name', e.target.value)} />
+        <input
+          className="eco-input"
+          value={form.name}
+          onChange={(e) => onField('name', e.target.value)}
+        />
       </label>
       <div className="eco-label">🔑 API 키 설정</div>
       {provider && (
         <div className="key-guide">
-          <button type="button" className="eco-button-secondary" onClick={() => onOpenKeyPage(provider.keyPage)}>
+          <button
+            type="button"
+            className="eco-button-secondary"
+            onClick={() => onOpenKeyPage(provider.keyPage)}
+          >
             🌐 공식 사이트 방문
           </button>
           <ol>

@@ -2,8 +2,16 @@
 // of the generator forms.
 
 export const VIEW_TEXTS = {
-  ko: { subtitle: '지능형 에이전트의 프로젝트와 기술 생태계를 관리합니다.', projects: '프로젝트', agents: '에이전트' },
-  en: { subtitle: 'Manage intelligent agent projects and technical ecosystem.', projects: 'Projects', agents: 'Agents' },
+  ko: {
+    subtitle: '지능형 에이전트의 프로젝트와 기술 생태계를 관리합니다.',
+    projects: '프로젝트',
+    agents: '에이전트',
+  },
+  en: {
+    subtitle: 'Manage intelligent agent projects and technical ecosystem.',
+    projects: 'Projects',
+    agents: 'Agents',
+  },
   ja: {
     subtitle: 'インテリジェントエージェントのプロジェクトと技術エコシステムを管理します。',
     projects: 'プロジェクト',
@@ -98,7 +106,9 @@ export function providerOf(type) {
 
 export function providerCard(type) {
   const provider = providerOf(type);
-  return provider ? { mark: provider.mark, label: provider.cardLabel } : { mark: '🤖', label: 'Unknown' };
+  return provider
+    ? { mark: provider.mark, label: provider.cardLabel }
+    : { mark: '🤖', label: 'Unknown' };
 }
 
 export const INITIAL_AGENT_FORM = Object.freeze({
@@ -125,10 +135,9 @@ export const IMAGE_QUALITIES = [
   ['hd', 'HD (고품질)'],
   ['ultra', 'Ultra (최고품질)'],
 ];
-export const IMAGE_STYLES = ['vibrant', 'photorealistic', 'painting', 'anime', 'sketch'].map((s) => [
-  s,
-  s[0].toUpperCase() + s.slice(1),
-]);
+export const IMAGE_STYLES = ['vibrant', 'photorealistic', 'painting', 'anime', 'sketch'].map(
+  (s) => [s, s[0].toUpperCase() + s.slice(1)],
+);
 export const AUDIENCES = [
   ['team', '팀'],
   ['client', '클라이언트'],

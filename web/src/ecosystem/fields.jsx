@@ -4,7 +4,12 @@ export function SelectField({ label, value, options, disabled, onChange }) {
   return (
     <label className="eco-label">
       {label}
-      <select className="eco-input" value={value} disabled={disabled} onChange={(e) => onChange(e.target.value)}>
+      <select
+        className="eco-input"
+        value={value}
+        disabled={disabled}
+        onChange={(e) => onChange(e.target.value)}
+      >
         {options.map(([id, text]) => (
           <option key={id} value={id}>
             {text}

@@ -6,7 +6,12 @@ import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
 import { PLACEHOLDER_PICTURE } from './ImageStudio.jsx';
 import { slideCountOf } from './use_generators.js';
-import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackendForFile } from '../test/ecosystem_fixture.js';
+import {
+  FLOW_TIMEOUT_MS,
+  ecosystemShell,
+  spyBoxes,
+  standinBackendForFile,
+} from '../test/ecosystem_fixture.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
@@ -16,7 +21,8 @@ const backend = standinBackendForFile();
 const GENERATORS = {
   image: {
     tabs: ['생산성 도구'],
-    placeholder: '이미지를 설명하세요... (예: a beautiful futuristic city at sunset, cyberpunk style)',
+    placeholder:
+      '이미지를 설명하세요... (예: a beautiful futuristic city at sunset, cyberpunk style)',
     input: 'neon city',
     path: '/api/image/generate',
     body: { prompt: 'neon city', style: 'vibrant' },
@@ -30,7 +36,8 @@ const GENERATORS = {
     input: '분기 전략',
     path: '/api/presentation/generate',
     body: { topic: '분기 전략', audience: 'team', num_slides: 10 },
-    success: (data) => `✅ 프레젠테이션 생성 완료!\n${data.slides_count}개 슬라이드\n파일: ${data.filename}`,
+    success: (data) =>
+      `✅ 프레젠테이션 생성 완료!\n${data.slides_count}개 슬라이드\n파일: ${data.filename}`,
     shown: (data) => [`📄 ${data.slides_count} 슬라이드`, `📦 ${data.file_size_kb} KB`],
     prefix: '프레젠테이션 생성 실패: ',
     emptyText: '주제를 입력하세요.',
@@ -42,7 +49,11 @@ const GENERATORS = {
     path: '/api/code/generate',
     body: { task: 'a function that adds two numbers and returns the sum', language: 'python' },
     success: (data) => `✅ 코드 생성 완료!\n언어: ${data.language}`,
-    shown: (data) => ['a function that adds two numbers and returns the sum'.slice(0, 30) + '...', `💬 ${data.language}`, `${data.code.slice(0, 100)}...`],
+    shown: (data) => [
+      'a function that adds two numbers and returns the sum'.slice(0, 30) + '...',
+      `💬 ${data.language}`,
+      `${data.code.slice(0, 100)}...`,
+    ],
     prefix: '코드 생성 실패: ',
     emptyText: '작업을 설명해주세요.',
   },
@@ -64,7 +75,11 @@ const GENERATORS = {
     path: '/api/analysis/analyze',
     body: { data: '1, 2, 3, 4', analysis_type: 'summary' },
     success: (data) => `✅ 분석 완료!\n요약: ${data.summary}`,
-    shown: (data) => [`📈 ${data.analysis_type}`, `데이터 크기: ${data.data_size} bytes`, `📝 ${data.summary}`],
+    shown: (data) => [
+      `📈 ${data.analysis_type}`,
+      `데이터 크기: ${data.data_size} bytes`,
+      `📝 ${data.summary}`,
+    ],
     prefix: '분석 실패: ',
     emptyText: '분석할 데이터를 입력하세요.',
   },
@@ -83,9 +98,15 @@ const button = (name) => document.querySelector(`[data-generate="${name}"]`);
 
 async function answerOf(path, body) {
   const sent = backend.requests.filter((r) => r.path === path);
-  expect(sent.map((r) => [r.url, r.method, r.body])).toEqual([[`http://127.0.0.1:8000${path}`, 'POST', body]]);
+  expect(sent.map((r) => [r.url, r.method, r.body])).toEqual([
+    [`http://127.0.0.1:8000${path}`, 'POST', body],
+  ]);
   // The same request again, straight to the stand-in, gives the answer the view got (it is deterministic).
-  const again = await fetch(sent[0].url, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+  const again = await fetch(sent[0].url, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
   return again.json();
 }
 
@@ -113,21 +134,36 @@ describe.each(Object.keys(GENERATORS))('the %s generator', (name) => {
   });
 
   it.each([
-    ['success false with a message', { status: 200, body: { success: false, message: '지원하지 않는 입력' } }, () => '⚠️ 오류: 지원하지 않는 입력'],
-    ['success false without a message', { status: 200, body: { success: false } }, () => '⚠️ 오류: Unknown error'],
-    ['an error status', { status: 500, reason: 'Internal Server Error' }, (p) => `${p}API error: Internal Server Error`],
+    [
+      'success false with a message',
+      { status: 200, body: { success: false, message: '지원하지 않는 입력' } },
+      () => '⚠️ 오류: 지원하지 않는 입력',
+    ],
+    [
+      'success false without a message',
+      { status: 200, body: { success: false } },
+      () => '⚠️ 오류: Unknown error',
+    ],
+    [
+      'an error status',
+      { status: 500, reason: 'Internal Server Error' },
+      (p) => `${p}API error: Internal Server Error`,
+    ],
     ['a dropped connection', { mode: 'drop' }, (p) => `${p}fetch failed`],
-  ])('%s: alerted, nothing listed, the input kept and the buttons usable', async (_n, rule, text) => {
-    await backend.fail({ path: g.path, ...rule });
-    const { boxes, user } = await showGenerator(name);
-    const field = screen.getByPlaceholderText(g.placeholder);
-    await user.type(field, g.input);
-    await user.click(button(name));
-    await waitFor(() => expect(boxes.texts()).toEqual([text(g.prefix)]));
-    expect(field).toHaveValue(g.input);
-    expect(button(name)).toBeEnabled();
-    expect(screen.queryByText(/^(📄|💬|📋|📈) /)).toBeNull();
-  });
+  ])(
+    '%s: alerted, nothing listed, the input kept and the buttons usable',
+    async (_n, rule, text) => {
+      await backend.fail({ path: g.path, ...rule });
+      const { boxes, user } = await showGenerator(name);
+      const field = screen.getByPlaceholderText(g.placeholder);
+      await user.type(field, g.input);
+      await user.click(button(name));
+      await waitFor(() => expect(boxes.texts()).toEqual([text(g.prefix)]));
+      expect(field).toHaveValue(g.input);
+      expect(button(name)).toBeEnabled();
+      expect(screen.queryByText(/^(📄|💬|📋|📈) /)).toBeNull();
+    },
+  );
 });
 
 describe('generators together', () => {
@@ -145,8 +181,12 @@ describe('generators together', () => {
     await user.clear(screen.getByLabelText('슬라이드 수'));
     await user.type(screen.getByPlaceholderText(GENERATORS.presentation.placeholder), 'x');
     await user.click(button('presentation'));
-    await waitFor(() => expect(backend.requests.some((r) => r.path === '/api/presentation/generate')).toBe(true));
-    expect(backend.requests.find((r) => r.path === '/api/presentation/generate').body.num_slides).toBeNull();
+    await waitFor(() =>
+      expect(backend.requests.some((r) => r.path === '/api/presentation/generate')).toBe(true),
+    );
+    expect(
+      backend.requests.find((r) => r.path === '/api/presentation/generate').body.num_slides,
+    ).toBeNull();
   });
 
   it('while one runs, every generator button and field is disabled, the analysis too', async () => {
@@ -174,15 +214,49 @@ describe('generators together', () => {
 
 describe('the image gallery', () => {
   const history = [
-    { id: 'img_2', prompt: 'http picture', model: 'dalle', image_url: 'https://images.example/2.png', status: 'completed', created_at: '2024-05-01T09:00:00Z', quality: 'hd', style: 'anime', size: '1024x1024' },
-    { id: 'img_1', prompt: 'script address', model: 'stable-diffusion', image_url: 'javascript:alert(1)', status: 'completed', created_at: '2024-04-01T09:00:00Z', quality: null, style: null, size: '512x512' },
-    { id: 'img_0', prompt: 'inline svg', model: 'huggingface', image_url: 'data:image/svg+xml;utf8,<svg xmlns="http://www.w3.org/2000/svg"/>', status: 'completed', created_at: '2024-03-01T09:00:00Z', quality: null, style: null, size: '512x512' },
+    {
+      id: 'img_2',
+      prompt: 'http picture',
+      model: 'dalle',
+      image_url: 'https://images.example/2.png',
+      status: 'completed',
+      created_at: '2024-05-01T09:00:00Z',
+      quality: 'hd',
+      style: 'anime',
+      size: '1024x1024',
+    },
+    {
+      id: 'img_1',
+      prompt: 'script address',
+      model: 'stable-diffusion',
+      image_url: 'javascript:alert(1)',
+      status: 'completed',
+      created_at: '2024-04-01T09:00:00Z',
+      quality: null,
+      style: null,
+      size: '512x512',
+    },
+    {
+      id: 'img_0',
+      prompt: 'inline svg',
+      model: 'huggingface',
+      image_url: 'data:image/svg+xml;utf8,<svg xmlns="http://www.w3.org/2000/svg"/>',
+      status: 'completed',
+      created_at: '2024-03-01T09:00:00Z',
+      quality: null,
+      style: null,
+      size: '512x512',
+    },
   ];
 
   it('empty: the invitation text', async () => {
     await showGenerator('image');
     expect(await screen.findByText('생성된 이미지가 없습니다')).toBeInTheDocument();
-    expect(screen.getByText('DALL-E 3, Stable Diffusion, 또는 HuggingFace를 사용하여 이미지를 생성해보세요!')).toBeInTheDocument();
+    expect(
+      screen.getByText(
+        'DALL-E 3, Stable Diffusion, 또는 HuggingFace를 사용하여 이미지를 생성해보세요!',
+      ),
+    ).toBeInTheDocument();
   });
 
   it('cards: "열기" only for http and https; unsafe or prompt addresses show the placeholder', async () => {
@@ -190,8 +264,14 @@ describe('the image gallery', () => {
     await showGenerator('image', { commands: { get_image_history: () => images } });
     expect(await screen.findByText('생성 이력 (3)')).toBeInTheDocument();
     const card = (id) => document.querySelector(`[data-image="${id}"]`);
-    expect(within(card('img_2')).getByRole('link', { name: '열기' })).toHaveAttribute('href', 'https://images.example/2.png');
-    expect(within(card('img_2')).getByRole('link', { name: '열기' })).toHaveAttribute('target', '_blank');
+    expect(within(card('img_2')).getByRole('link', { name: '열기' })).toHaveAttribute(
+      'href',
+      'https://images.example/2.png',
+    );
+    expect(within(card('img_2')).getByRole('link', { name: '열기' })).toHaveAttribute(
+      'target',
+      '_blank',
+    );
     expect(within(card('img_2')).getByText('품질: hd')).toBeInTheDocument();
     expect(within(card('img_2')).getByText('스타일: anime')).toBeInTheDocument();
     expect(within(card('img_2')).getByText('DALLE')).toBeInTheDocument();
@@ -199,7 +279,9 @@ describe('the image gallery', () => {
     expect(card('img_1').querySelector('img')).toHaveAttribute('src', PLACEHOLDER_PICTURE);
     expect(within(card('img_1')).queryByText(/^품질:/)).toBeNull();
     expect(within(card('img_0')).queryByRole('link')).toBeNull();
-    expect(card('img_0').querySelector('img').getAttribute('src')).toMatch(/^data:image\/svg\+xml;utf8,/);
+    expect(card('img_0').querySelector('img').getAttribute('src')).toMatch(
+      /^data:image\/svg\+xml;utf8,/,
+    );
     expect(document.querySelector('a[href^="javascript:"]')).toBeNull();
   });
 
@@ -210,13 +292,18 @@ describe('the image gallery', () => {
     await user.selectOptions(screen.getByLabelText('스타일'), 'sketch');
     await user.type(screen.getByPlaceholderText(GENERATORS.image.placeholder), 'a cat');
     await user.click(button('image'));
-    const card = (await screen.findByText('a cat', { selector: '.gallery-prompt' })).closest('.gallery-card');
+    const card = (await screen.findByText('a cat', { selector: '.gallery-prompt' })).closest(
+      '.gallery-card',
+    );
     expect(card.querySelector('img')).toHaveAttribute('src', PLACEHOLDER_PICTURE);
     expect(within(card).getByText('HUGGINGFACE')).toBeInTheDocument();
     expect(within(card).getByText('품질: ultra')).toBeInTheDocument();
     expect(within(card).getByText('스타일: sketch')).toBeInTheDocument();
     expect(within(card).queryByRole('link')).toBeNull();
-    expect(backend.requests.find((r) => r.path === '/api/image/generate').body).toEqual({ prompt: 'a cat', style: 'sketch' });
+    expect(backend.requests.find((r) => r.path === '/api/image/generate').body).toEqual({
+      prompt: 'a cat',
+      style: 'sketch',
+    });
   });
 
   it('delete asks first; yes deletes by id and drops the card; a failure is alerted', async () => {
@@ -232,7 +319,10 @@ describe('the image gallery', () => {
       },
     });
     await screen.findByText('생성 이력 (3)');
-    const remove = (id) => within(document.querySelector(`[data-image="${id}"]`)).getByRole('button', { name: '이미지 삭제' });
+    const remove = (id) =>
+      within(document.querySelector(`[data-image="${id}"]`)).getByRole('button', {
+        name: '이미지 삭제',
+      });
     window.confirm.mockReturnValueOnce(false);
     await user.click(remove('img_2'));
     expect(window.confirm).toHaveBeenCalledWith('이 이미지를 삭제하시겠습니까?');

@@ -25,7 +25,8 @@ export const native = {
   installAgent: (agentId) => invoke(command.install_agent, { agentId }),
   enableAgent: (agentId) => invoke(command.enable_agent, { agentId }),
   // The secret travels only as this argument; the native side hands it to the platform on stdin.
-  setupOAuth: (service, clientId, clientSecret) => invoke(command.setup_oauth, { service, clientId, clientSecret }),
+  setupOAuth: (service, clientId, clientSecret) =>
+    invoke(command.setup_oauth, { service, clientId, clientSecret }),
   deleteImage: (imageId) => invoke(command.delete_image, { imageId }),
   addSkill: (name, capability) => invoke(command.add_skill, { name, capability }),
   addConnector: (name, serviceType) => invoke(command.add_connector, { name, serviceType }),

@@ -4,7 +4,12 @@ import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import EcosystemView from './EcosystemView.jsx';
-import { FLOW_TIMEOUT_MS, ecosystemShell, spyBoxes, standinBackendForFile } from '../test/ecosystem_fixture.js';
+import {
+  FLOW_TIMEOUT_MS,
+  ecosystemShell,
+  spyBoxes,
+  standinBackendForFile,
+} from '../test/ecosystem_fixture.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
@@ -14,7 +19,11 @@ const tile = (provider) => document.querySelector(`[data-provider="${provider}"]
 
 async function openForm(detectedAgents) {
   if (detectedAgents !== undefined) {
-    await backend.fail({ path: '/api/agent/detect', status: 200, body: { detected_agents: detectedAgents } });
+    await backend.fail({
+      path: '/api/agent/detect',
+      status: 200,
+      body: { detected_agents: detectedAgents },
+    });
   }
   const shell = ecosystemShell();
   const boxes = spyBoxes();
@@ -34,10 +43,17 @@ async function addAgent(user, providerId, key) {
 
 describe('provider tiles', () => {
   it('follow the detected map: an entry enables its tile even when not installed', async () => {
-    await openForm({ 'GPT-4': { installed: true }, Gemini: { installed: false }, 'ULVO-Brenvik': { installed: true } });
+    await openForm({
+      'GPT-4': { installed: true },
+      Gemini: { installed: false },
+      'ULVO-Brenvik': { installed: true },
+    });
     await waitFor(() => expect(tile('openai')).toBeEnabled());
     const states = Object.fromEntries(
-      ['openai', 'anthropic', 'google', 'moonshot'].map((id) => [id, [tile(id).disabled, tile(id).textContent]]),
+      ['openai', 'anthropic', 'google', 'moonshot'].map((id) => [
+        id,
+        [tile(id).disabled, tile(id).textContent],
+      ]),
     );
     expect(states).toEqual({
       openai: [false, 'OpenAI✅ 설치됨'],
@@ -50,7 +66,9 @@ describe('provider tiles', () => {
 
   it('with nothing detected every tile is disabled, and the form keeps its initial values', async () => {
     await openForm({});
-    await waitFor(() => expect(backend.requests.some((r) => r.path === '/api/agent/detect')).toBe(true));
+    await waitFor(() =>
+      expect(backend.requests.some((r) => r.path === '/api/agent/detect')).toBe(true),
+    );
     for (const id of ['openai', 'anthropic', 'google', 'moonshot']) expect(tile(id)).toBeDisabled();
     expect(screen.getByLabelText('에이전트 이름')).toHaveValue('GPT-4');
   });
@@ -104,7 +122,9 @@ describe('the add form', () => {
     await user.click(screen.getByRole('button', { name: '에이전트 제거' }));
     expect(boxes.texts().at(-1)).toBe('✅ 에이전트가 제거되었습니다.');
     expect(screen.getByText('등록된 Frontier 에이전트가 없습니다')).toBeInTheDocument();
-    expect(screen.getByText('GPT, Claude, Gemini, Kimi 등의 에이전트를 추가하여 사용하세요!')).toBeInTheDocument();
+    expect(
+      screen.getByText('GPT, Claude, Gemini, Kimi 등의 에이전트를 추가하여 사용하세요!'),
+    ).toBeInTheDocument();
     expect(screen.queryByTestId('query-box')).toBeNull();
   });
 });
@@ -121,16 +141,31 @@ describe('the query box', () => {
     await waitFor(() => expect(screen.getByTestId('query-answer').textContent).not.toBe(''));
     const sent = backend.requests.filter((r) => r.path === '/api/agent/query');
     expect(sent.map((r) => [r.url, r.body])).toEqual([
-      ['http://127.0.0.1:8000/api/agent/query', { agent_type: 'moonshot', model: 'moonshot-v1-8k', api_key: 'ms-key-1', query: '안녕?' }],
+      [
+        'http://127.0.0.1:8000/api/agent/query',
+        { agent_type: 'moonshot', model: 'moonshot-v1-8k', api_key: 'ms-key-1', query: '안녕?' },
+      ],
     ]);
     expect(screen.getByTestId('query-answer').textContent).toContain('안녕?');
     expect(run).toBeEnabled();
   });
 
   it.each([
-    ['success false with a message', { status: 200, body: { success: false, message: 'quota exceeded' } }, '⚠️ 오류: quota exceeded'],
-    ['success false without a message', { status: 200, body: { success: false } }, '⚠️ 오류: Unknown error'],
-    ['an error status', { status: 503, reason: 'Service Unavailable' }, '쿼리 실패: API error: Service Unavailable'],
+    [
+      'success false with a message',
+      { status: 200, body: { success: false, message: 'quota exceeded' } },
+      '⚠️ 오류: quota exceeded',
+    ],
+    [
+      'success false without a message',
+      { status: 200, body: { success: false } },
+      '⚠️ 오류: Unknown error',
+    ],
+    [
+      'an error status',
+      { status: 503, reason: 'Service Unavailable' },
+      '쿼리 실패: API error: Service Unavailable',
+    ],
     ['a dropped connection', { mode: 'drop' }, '쿼리 실패: fetch failed'],
   ])('%s is alerted and the box is usable again', async (_name, rule, text) => {
     const { user, boxes } = await openForm();

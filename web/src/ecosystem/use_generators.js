@@ -73,7 +73,8 @@ export function useGenerators({ setImages, backend = client }) {
       emptyText: '프롬프트를 입력하세요.',
       failurePrefix: '이미지 생성 실패: ',
       // The model and the quality only label the entry: the backend writes a prompt, not a picture.
-      request: () => backend.generateImagePrompt({ prompt: inputs.imagePrompt, style: inputs.imageStyle }),
+      request: () =>
+        backend.generateImagePrompt({ prompt: inputs.imagePrompt, style: inputs.imageStyle }),
       onSuccess: (data) => {
         const entry = {
           id: newId(),
@@ -112,7 +113,9 @@ export function useGenerators({ setImages, backend = client }) {
           createdAt: now(),
         };
         setPresentations((list) => [entry, ...list]);
-        alertBox(`✅ 프레젠테이션 생성 완료!\n${data.slides_count}개 슬라이드\n파일: ${data.filename}`);
+        alertBox(
+          `✅ 프레젠테이션 생성 완료!\n${data.slides_count}개 슬라이드\n파일: ${data.filename}`,
+        );
       },
     });
 
@@ -123,7 +126,13 @@ export function useGenerators({ setImages, backend = client }) {
       failurePrefix: '코드 생성 실패: ',
       request: () => backend.generateCode({ task: inputs.codeTask, language: inputs.language }),
       onSuccess: (data) => {
-        const entry = { id: newId(), task: inputs.codeTask, language: data.language, code: data.code, createdAt: now() };
+        const entry = {
+          id: newId(),
+          task: inputs.codeTask,
+          language: data.language,
+          code: data.code,
+          createdAt: now(),
+        };
         setCodes((list) => [entry, ...list]);
         alertBox(`✅ 코드 생성 완료!\n언어: ${data.language}`);
       },
@@ -135,7 +144,11 @@ export function useGenerators({ setImages, backend = client }) {
       emptyText: '주제를 입력하세요.',
       failurePrefix: '문서 생성 실패: ',
       request: () =>
-        backend.generateDocument({ topic: inputs.documentTopic, docType: inputs.docType, length: inputs.docLength }),
+        backend.generateDocument({
+          topic: inputs.documentTopic,
+          docType: inputs.docType,
+          length: inputs.docLength,
+        }),
       onSuccess: (data) => {
         const entry = {
           id: newId(),
@@ -155,7 +168,8 @@ export function useGenerators({ setImages, backend = client }) {
       input: 'analysisData',
       emptyText: '분석할 데이터를 입력하세요.',
       failurePrefix: '분석 실패: ',
-      request: () => backend.analyzeData({ data: inputs.analysisData, analysisType: inputs.analysisType }),
+      request: () =>
+        backend.analyzeData({ data: inputs.analysisData, analysisType: inputs.analysisType }),
       onSuccess: (data) => {
         const entry = {
           id: newId(),

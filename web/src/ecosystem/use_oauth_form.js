@@ -19,5 +19,14 @@ export function useOAuthForm(setupOAuth) {
     });
   }
 
-  return { service, open: setService, close: () => setService(null), clientId, setClientId, clientSecret, setClientSecret, submit };
+  return {
+    service,
+    open: setService,
+    close: () => setService(null),
+    clientId,
+    setClientId,
+    clientSecret,
+    setClientSecret,
+    submit,
+  };
 }

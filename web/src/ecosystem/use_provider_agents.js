@@ -31,7 +31,12 @@ export function useProviderAgents({ query = queryProviderAgent } = {}) {
       alertBox('API 키를 입력하세요.');
       return;
     }
-    const agent = { id: String(Date.now()), ...form, status: 'active', createdAt: new Date().toISOString() };
+    const agent = {
+      id: String(Date.now()),
+      ...form,
+      status: 'active',
+      createdAt: new Date().toISOString(),
+    };
     setAgents((list) => [...list, agent]);
     setSelectedId(agent.id);
     setFormOpen(false);

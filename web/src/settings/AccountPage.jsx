@@ -36,22 +36,52 @@ export default function AccountPage({ settings, setField, onBack, onChangePasswo
       <div className="settings-field">
         <span className="settings-field-label">프로필 이미지</span>
         <div className="settings-avatar-row">
-          {avatar ? <img className="settings-avatar" src={avatar} alt="" width={40} height={40} /> : <span className="settings-avatar empty" />}
-          <button type="button" className="button-secondary" onClick={() => picker.current?.click()}>
+          {avatar ? (
+            <img className="settings-avatar" src={avatar} alt="" width={40} height={40} />
+          ) : (
+            <span className="settings-avatar empty" />
+          )}
+          <button
+            type="button"
+            className="button-secondary"
+            onClick={() => picker.current?.click()}
+          >
             업로드
           </button>
-          <input ref={picker} type="file" accept="image/*" hidden data-testid="avatar-input" onChange={upload} />
+          <input
+            ref={picker}
+            type="file"
+            accept="image/*"
+            hidden
+            data-testid="avatar-input"
+            onChange={upload}
+          />
         </div>
       </div>
       <label className="settings-field">
         <span className="settings-field-label">사용자 이름</span>
-        <input type="text" name="userName" value={settings.userName} onChange={(e) => setField('userName', e.target.value)} />
+        <input
+          type="text"
+          name="userName"
+          value={settings.userName}
+          onChange={(e) => setField('userName', e.target.value)}
+        />
       </label>
       <label className="settings-field">
         <span className="settings-field-label">이메일</span>
-        <input type="text" name="userEmail" value={settings.userEmail} onChange={(e) => setField('userEmail', e.target.value)} />
+        <input
+          type="text"
+          name="userEmail"
+          value={settings.userEmail}
+          onChange={(e) => setField('userEmail', e.target.value)}
+        />
       </label>
-      <SettingsRow icon={Lock} gradient="from-orange-400 to-red-500" label="비밀번호 변경" onClick={onChangePassword} />
+      <SettingsRow
+        icon={Lock}
+        gradient="from-orange-400 to-red-500"
+        label="비밀번호 변경"
+        onClick={onChangePassword}
+      />
     </div>
   );
 }

@@ -74,7 +74,13 @@ export default function ChangePasswordForm({ onSuccess }) {
       )}
       <label className="settings-field">
         <span className="settings-field-label">현재 비밀번호</span>
-        <input type="password" required value={current} onChange={(e) => setCurrent(e.target.value)} autoComplete="current-password" />
+        <input
+          type="password"
+          required
+          value={current}
+          onChange={(e) => setCurrent(e.target.value)}
+          autoComplete="current-password"
+        />
       </label>
       <label className="settings-field">
         <span className="settings-field-label">새 비밀번호</span>
@@ -89,7 +95,13 @@ export default function ChangePasswordForm({ onSuccess }) {
       </label>
       <label className="settings-field">
         <span className="settings-field-label">새 비밀번호 확인</span>
-        <input type="password" required value={confirmation} onChange={(e) => setConfirmation(e.target.value)} autoComplete="new-password" />
+        <input
+          type="password"
+          required
+          value={confirmation}
+          onChange={(e) => setConfirmation(e.target.value)}
+          autoComplete="new-password"
+        />
       </label>
       <button type="submit" className="auth-submit" disabled={busy}>
         {busy ? '변경 중...' : '비밀번호 변경'}

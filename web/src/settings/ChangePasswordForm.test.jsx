@@ -45,35 +45,62 @@ describe('password rules, checked in order before anything is sent', () => {
 
 describe('sending', () => {
   it.each([
-    ['the answer message', { message: 'Password changed successfully' }, 'Password changed successfully'],
+    [
+      'the answer message',
+      { message: 'Password changed successfully' },
+      'Password changed successfully',
+    ],
     ['the fixed text without one', {}, '비밀번호가 변경되었습니다'],
-  ])('a success shows %s, empties the fields and reports 2 seconds later', async (_name, body, text) => {
-    vi.useFakeTimers({ shouldAdvanceTime: true });
-    try {
-      const requests = stubBackend({ 'POST /api/auth/change-password': () => json(200, body) });
-      const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
-      const onSuccess = vi.fn();
-      render(<ChangePasswordForm onSuccess={onSuccess} />);
-      await fill(user, 'old-pass', 'new-pass', 'new-pass');
-      expect(await screen.findByRole('status')).toHaveTextContent(text);
-      expect(requests[0].headers).toMatchObject({ Authorization: 'Bearer tok', 'Content-Type': 'application/json' });
-      for (const label of ['현재 비밀번호', '새 비밀번호', '새 비밀번호 확인']) expect(screen.getByLabelText(label)).toHaveValue('');
-      await act(() => vi.advanceTimersByTimeAsync(1900));
-      expect(onSuccess).not.toHaveBeenCalled();
-      await act(() => vi.advanceTimersByTimeAsync(200));
-      expect(onSuccess).toHaveBeenCalledTimes(1);
-    } finally {
-      vi.useRealTimers();
-    }
-  });
+  ])(
+    'a success shows %s, empties the fields and reports 2 seconds later',
+    async (_name, body, text) => {
+      vi.useFakeTimers({ shouldAdvanceTime: true });
+      try {
+        const requests = stubBackend({ 'POST /api/auth/change-password': () => json(200, body) });
+        const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+        const onSuccess = vi.fn();
+        render(<ChangePasswordForm onSuccess={onSuccess} />);
+        await fill(user, 'old-pass', 'new-pass', 'new-pass');
+        expect(await screen.findByRole('status')).toHaveTextContent(text);
+        expect(requests[0].headers).toMatchObject({
+          Authorization: 'Bearer tok',
+          'Content-Type': 'application/json',
+        });
+        for (const label of ['현재 비밀번호', '새 비밀번호', '새 비밀번호 확인'])
+          expect(screen.getByLabelText(label)).toHaveValue('');
+        await act(() => vi.advanceTimersByTimeAsync(1900));
+        expect(onSuccess).not.toHaveBeenCalled();
+        await act(() => vi.advanceTimersByTimeAsync(200));
+        expect(onSuccess).toHaveBeenCalledTimes(1);
+      } finally {
+        vi.useRealTimers();
+      }
+    },
+  );
 
   it.each([
-    ['the backend detail', () => json(400, { detail: 'Current password is incorrect' }), 'Current password is incorrect'],
-    ['a validation list', () => json(422, { detail: [{ msg: 'Field required' }, 'bad'] }), 'Field required, bad'],
-    ['the client fallback for a body that is not JSON', () => new Response('<html>', { status: 500 }), 'Failed to change password'],
-    ['the network error', () => {
-      throw new TypeError('Failed to fetch');
-    }, 'Failed to fetch'],
+    [
+      'the backend detail',
+      () => json(400, { detail: 'Current password is incorrect' }),
+      'Current password is incorrect',
+    ],
+    [
+      'a validation list',
+      () => json(422, { detail: [{ msg: 'Field required' }, 'bad'] }),
+      'Field required, bad',
+    ],
+    [
+      'the client fallback for a body that is not JSON',
+      () => new Response('<html>', { status: 500 }),
+      'Failed to change password',
+    ],
+    [
+      'the network error',
+      () => {
+        throw new TypeError('Failed to fetch');
+      },
+      'Failed to fetch',
+    ],
   ])('a failure shows %s and keeps the fields', async (_name, route, text) => {
     stubBackend({ 'POST /api/auth/change-password': route });
     const user = userEvent.setup();
@@ -99,7 +126,9 @@ describe('sending', () => {
 
   it('shows "변경 중..." and is disabled while the request runs', async () => {
     let answer;
-    stubBackend({ 'POST /api/auth/change-password': () => new Promise((resolve) => (answer = resolve)) });
+    stubBackend({
+      'POST /api/auth/change-password': () => new Promise((resolve) => (answer = resolve)),
+    });
     const user = userEvent.setup();
     render(<ChangePasswordForm onSuccess={() => {}} />);
     await fill(user, 'old-pass', 'new-pass', 'new-pass');

@@ -10,7 +10,12 @@ export const DELETE_UNAVAILABLE = '대화 기록을 삭제할 수 없습니다.'
 
 // onClearAllConversations: empties the conversation list and its stored copy; it is only claimed
 // done once that call has returned.
-export default function DataPage({ onBack, onClearAllConversations, alert = (t) => window.alert(t), confirm = (t) => window.confirm(t) }) {
+export default function DataPage({
+  onBack,
+  onClearAllConversations,
+  alert = (t) => window.alert(t),
+  confirm = (t) => window.confirm(t),
+}) {
   async function clearAll() {
     if (!confirm(DELETE_QUESTION)) return;
     if (!onClearAllConversations) {
@@ -28,8 +33,21 @@ export default function DataPage({ onBack, onClearAllConversations, alert = (t) 
   return (
     <div className="settings-page">
       <PageHeader title="데이터 제어 및 기록" onBack={onBack} />
-      <SettingsRow icon={Download} gradient="from-emerald-400 to-teal-500" label="내 데이터 내보내기" value="JSON" onClick={() => alert(EXPORT_MESSAGE)} />
-      <SettingsRow icon={Trash2} gradient="from-red-500 to-rose-600" label="모든 대화 기록 삭제" danger showArrow={false} onClick={clearAll} />
+      <SettingsRow
+        icon={Download}
+        gradient="from-emerald-400 to-teal-500"
+        label="내 데이터 내보내기"
+        value="JSON"
+        onClick={() => alert(EXPORT_MESSAGE)}
+      />
+      <SettingsRow
+        icon={Trash2}
+        gradient="from-red-500 to-rose-600"
+        label="모든 대화 기록 삭제"
+        danger
+        showArrow={false}
+        onClick={clearAll}
+      />
     </div>
   );
 }

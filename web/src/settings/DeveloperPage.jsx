@@ -4,9 +4,24 @@ import { safeLinkHref } from '../common/safe_url.js';
 
 export const AGENT_CARDS = [
   { key: 'ULVO-Brenvik', mark: '◆', name: 'ULVO-Brenvik' },
-  { key: 'GPT-4', mark: '◉', name: 'GPT-4 (OpenAI)', install: 'https://platform.openai.com/docs/quickstart' },
-  { key: 'Claude-3', mark: 'Ⓐ', name: 'Claude 3 (Anthropic)', install: 'https://console.anthropic.com/' },
-  { key: 'Gemini', mark: '✦', name: 'Gemini (Google)', install: 'https://ai.google.dev/gemini-api/docs/quickstart' },
+  {
+    key: 'GPT-4',
+    mark: '◉',
+    name: 'GPT-4 (OpenAI)',
+    install: 'https://platform.openai.com/docs/quickstart',
+  },
+  {
+    key: 'Claude-3',
+    mark: 'Ⓐ',
+    name: 'Claude 3 (Anthropic)',
+    install: 'https://console.anthropic.com/',
+  },
+  {
+    key: 'Gemini',
+    mark: '✦',
+    name: 'Gemini (Google)',
+    install: 'https://ai.google.dev/gemini-api/docs/quickstart',
+  },
   { key: 'Kimi', mark: '◐', name: 'Kimi (Moonshot)', install: 'https://platform.moonshot.ai/docs' },
 ];
 
@@ -17,7 +32,9 @@ function AgentCard({ card, entry }) {
   return (
     <div className={`agent-card ${installed ? 'installed' : 'missing'}`} data-agent={card.key}>
       <div className="agent-card-head">
-        <span className="agent-mark" aria-hidden="true">{card.mark}</span>
+        <span className="agent-mark" aria-hidden="true">
+          {card.mark}
+        </span>
         <span className="agent-name">{card.name}</span>
         <span className="agent-state">{installed ? '✅ 설치됨' : '❌ 설치 안됨'}</span>
       </div>
@@ -42,7 +59,8 @@ export default function DeveloperPage({ agents, running, onDetect, onBack }) {
       <section className="settings-box">
         <h4>활성 에이전트</h4>
         <p className="settings-description">
-          이 컴퓨터에 설치된 AI 에이전트는 자동으로 감지됩니다. 아래 버튼을 누르면 감지된 에이전트를 보여줍니다.
+          이 컴퓨터에 설치된 AI 에이전트는 자동으로 감지됩니다. 아래 버튼을 누르면 감지된 에이전트를
+          보여줍니다.
         </p>
         <button type="button" className="button-primary" disabled={running} onClick={onDetect}>
           {running ? '🔍 에이전트 감지 중...' : '🔍 에이전트 감지'}

@@ -29,7 +29,13 @@ export default function LoginForm({ onSuccess, onSwitch }) {
     <form className="auth-form" onSubmit={submit} noValidate>
       <h2>로그인</h2>
       <AuthError text={error} />
-      <Field label="이메일" type="text" value={email} onChange={(e) => setEmail(e.target.value)} autoComplete="username" />
+      <Field
+        label="이메일"
+        type="text"
+        value={email}
+        onChange={(e) => setEmail(e.target.value)}
+        autoComplete="username"
+      />
       <Field
         label="비밀번호"
         type="password"

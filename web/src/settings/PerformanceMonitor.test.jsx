@@ -15,10 +15,15 @@ function backend({ systemStatus = 200, ttl } = {}) {
       return json(systemStatus, {
         services: { total_queries: queries, avg_execution_time: 0.5 },
         storage: { total_size: 1536 * 1024, total_items: 9 },
-        compute: { cached_queries: 2, active_queries: 1, ...(ttl === undefined ? {} : { cache_ttl: ttl }) },
+        compute: {
+          cached_queries: 2,
+          active_queries: 1,
+          ...(ttl === undefined ? {} : { cache_ttl: ttl }),
+        },
       });
     },
-    'GET /api/agent/vexil/stats/user/u1': () => json(404, { query_history: [{ cached: true }, { cached: false }] }),
+    'GET /api/agent/vexil/stats/user/u1': () =>
+      json(404, { query_history: [{ cached: true }, { cached: false }] }),
   });
 }
 
@@ -36,7 +41,10 @@ describe('performance monitor', () => {
     const requests = backend({ ttl: 300 });
     render(<PerformanceMonitor userId="u1" base={BASE} />);
     await flush();
-    expect(requests.map((r) => r.pathname)).toEqual(['/api/agent/vexil/stats', '/api/agent/vexil/stats/user/u1']);
+    expect(requests.map((r) => r.pathname)).toEqual([
+      '/api/agent/vexil/stats',
+      '/api/agent/vexil/stats/user/u1',
+    ]);
     const monitor = screen.getByTestId('performance-monitor');
     expect(monitor).toHaveTextContent('처리량1총 쿼리');
     expect(monitor).toHaveTextContent('응답시간0.50s평균 실행시간');
@@ -105,7 +113,9 @@ describe('performance monitor', () => {
   });
 
   it('a failed load logs and changes nothing', async () => {
-    const requests = stubBackend({ 'GET /api/agent/vexil/stats': () => new Response('<html>', { status: 502 }) });
+    const requests = stubBackend({
+      'GET /api/agent/vexil/stats': () => new Response('<html>', { status: 502 }),
+    });
     render(<PerformanceMonitor userId="u1" base={BASE} />);
     await flush();
     expect(requests).toHaveLength(1);

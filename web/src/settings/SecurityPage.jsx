@@ -13,7 +13,10 @@ export default function SecurityPage({ settings, setField, onBack }) {
       <PageHeader title="안전 및 보안 (Wardelin)" onBack={onBack} />
       <label className="settings-field">
         <span className="settings-field-label">개인정보 보호(PII) 수준</span>
-        <select value={settings.piiScrubbingLevel} onChange={(e) => setField('piiScrubbingLevel', e.target.value)}>
+        <select
+          value={settings.piiScrubbingLevel}
+          onChange={(e) => setField('piiScrubbingLevel', e.target.value)}
+        >
           {/* A stored value outside the list stays visible and is kept until the user picks another. */}
           {!PII_LEVELS.some(([value]) => value === settings.piiScrubbingLevel) && (
             <option value={settings.piiScrubbingLevel}>{settings.piiScrubbingLevel}</option>
@@ -30,7 +33,11 @@ export default function SecurityPage({ settings, setField, onBack }) {
           <div className="settings-toggle-label">로컬 데이터 암호화</div>
           <p className="settings-description">디스크에 저장되는 모든 설정과 기록을 암호화합니다.</p>
         </div>
-        <Switch label="로컬 데이터 암호화" checked={settings.encryptionEnabled} onChange={(on) => setField('encryptionEnabled', on)} />
+        <Switch
+          label="로컬 데이터 암호화"
+          checked={settings.encryptionEnabled}
+          onChange={(on) => setField('encryptionEnabled', on)}
+        />
       </div>
     </div>
   );

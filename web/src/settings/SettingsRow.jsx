@@ -6,13 +6,28 @@ import { safeImageSrc } from '../common/safe_url.js';
 
 function RowIcon({ icon, gradient, emoji, image }) {
   if (icon) return <GlassIcon icon={icon} gradient={gradient} size={32} />;
-  if (emoji) return <span className="settings-row-emoji" aria-hidden="true">{emoji}</span>;
+  if (emoji)
+    return (
+      <span className="settings-row-emoji" aria-hidden="true">
+        {emoji}
+      </span>
+    );
   const src = safeImageSrc(image);
   if (src) return <img className="settings-row-image" src={src} alt="" />;
   return null;
 }
 
-export default function SettingsRow({ icon, gradient, emoji, image, label, value, onClick, showArrow = true, danger = false }) {
+export default function SettingsRow({
+  icon,
+  gradient,
+  emoji,
+  image,
+  label,
+  value,
+  onClick,
+  showArrow = true,
+  danger = false,
+}) {
   const classes = ['settings-row'];
   if (danger) classes.push('danger');
   if (!onClick) classes.push('no-hover');
@@ -20,8 +35,14 @@ export default function SettingsRow({ icon, gradient, emoji, image, label, value
     <>
       <RowIcon icon={icon} gradient={gradient} emoji={emoji} image={image} />
       <span className="settings-row-label">{label}</span>
-      {value !== undefined && value !== null && value !== '' && <span className="settings-row-value">{value}</span>}
-      {showArrow && <span className="settings-row-arrow" aria-hidden="true">›</span>}
+      {value !== undefined && value !== null && value !== '' && (
+        <span className="settings-row-value">{value}</span>
+      )}
+      {showArrow && (
+        <span className="settings-row-arrow" aria-hidden="true">
+          ›
+        </span>
+      )}
     </>
   );
   if (!onClick) return <div className={classes.join(' ')}>{content}</div>;
@@ -59,7 +80,13 @@ export function PageHeader({ title, onBack }) {
 export function Switch({ checked, onChange, label }) {
   return (
     <label className="settings-switch">
-      <input type="checkbox" role="switch" checked={Boolean(checked)} onChange={(e) => onChange(e.target.checked)} aria-label={label} />
+      <input
+        type="checkbox"
+        role="switch"
+        checked={Boolean(checked)}
+        onChange={(e) => onChange(e.target.checked)}
+        aria-label={label}
+      />
       <span className="settings-switch-track" aria-hidden="true" />
     </label>
   );

@@ -71,7 +71,14 @@ export default function SettingsWindow({ onClose, onSaved, onClearAllConversatio
       content = <DataPage onBack={toMain} onClearAllConversations={onClearAllConversations} />;
       break;
     case 'developer':
-      content = <DeveloperPage agents={detection.agents} running={detection.running} onDetect={detection.detect} onBack={toMain} />;
+      content = (
+        <DeveloperPage
+          agents={detection.agents}
+          running={detection.running}
+          onDetect={detection.detect}
+          onBack={toMain}
+        />
+      );
       break;
     case 'speech':
       content = <SpeechPage speech={speech} onBack={toMain} />;
@@ -83,10 +90,14 @@ export default function SettingsWindow({ onClose, onSaved, onClearAllConversatio
       content = <InfoPage onBack={toMain} onOpen={setPage} />;
       break;
     case 'terms':
-      content = <LegalPage title="서비스 이용약관" text={TERMS_TEXT} onBack={() => setPage('info')} />;
+      content = (
+        <LegalPage title="서비스 이용약관" text={TERMS_TEXT} onBack={() => setPage('info')} />
+      );
       break;
     case 'privacy':
-      content = <LegalPage title="개인정보처리방침" text={PRIVACY_TEXT} onBack={() => setPage('info')} />;
+      content = (
+        <LegalPage title="개인정보처리방침" text={PRIVACY_TEXT} onBack={() => setPage('info')} />
+      );
       break;
     case 'vexil':
       content = (
@@ -128,7 +139,12 @@ export default function SettingsWindow({ onClose, onSaved, onClearAllConversatio
       >
         <header className="settings-header">
           <h2>{settingsText(language, 'title')}</h2>
-          <button type="button" className="icon-button settings-close" aria-label="닫기" onClick={onClose}>
+          <button
+            type="button"
+            className="icon-button settings-close"
+            aria-label="닫기"
+            onClick={onClose}
+          >
             ×
           </button>
         </header>

@@ -7,7 +7,11 @@ import { installFakeShell } from '../test/fake_shell.js';
 import { json, stubBackend } from '../test/backend_double.js';
 
 // The speech settings' storage is the voice module's business; here it is a recording double.
-const speechStore = vi.hoisted(() => ({ value: { key: '', voiceId: 'voice-default' }, saves: [], failRead: false }));
+const speechStore = vi.hoisted(() => ({
+  value: { key: '', voiceId: 'voice-default' },
+  saves: [],
+  failRead: false,
+}));
 vi.mock('../voice/speech_settings.js', () => ({
   readSpeechSettings: async () => {
     if (speechStore.failRead) throw new Error('keyring locked');
@@ -91,7 +95,8 @@ beforeAll(async () => {
 
 beforeEach(() => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error']) vi.spyOn(console, level).mockImplementation(() => {});
+  for (const level of ['log', 'info', 'warn', 'error'])
+    vi.spyOn(console, level).mockImplementation(() => {});
   saved = [];
   keyring = new Map();
   speechStore.value = { key: '', voiceId: 'voice-default' };
@@ -116,7 +121,8 @@ async function open({ backend = {}, ...props } = {}) {
   return { user, onSaved, onClose, requests };
 }
 
-const row = (label) => screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
+const row = (label) =>
+  screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
 const page = () => screen.getByTestId('settings-window').dataset.page;
 
 async function apply(user) {
@@ -126,8 +132,18 @@ async function apply(user) {
 describe('opening', () => {
   it.each([
     ['the stored file wins over local storage', 'Halvetra', () => ({ ...STORED }), 'Cobrix'],
-    ['a file without modelType answers it empty, which replaces local storage', 'Halvetra', () => ({ ...STORED, modelType: '' }), ''],
-    ['no file: the built-in persona replaces local storage', 'Halvetra', () => ({ ...STORED, modelType: 'ULVO-Brenvik' }), 'ULVO-Brenvik'],
+    [
+      'a file without modelType answers it empty, which replaces local storage',
+      'Halvetra',
+      () => ({ ...STORED, modelType: '' }),
+      '',
+    ],
+    [
+      'no file: the built-in persona replaces local storage',
+      'Halvetra',
+      () => ({ ...STORED, modelType: 'ULVO-Brenvik' }),
+      'ULVO-Brenvik',
+    ],
   ])('modelType: %s', async (_name, stored, load, expected) => {
     localStorage.setItem('modelType', stored);
     native.load_config = load;
@@ -149,14 +165,23 @@ describe('opening', () => {
     await screen.findByText('Minji');
     await apply(user);
     await waitFor(() => expect(saved).toHaveLength(1));
-    expect(saved[0]).toMatchObject({ modelType: 'Halvetra', userName: 'Minji', userEmail: '', temperature: 0.7, terminalShell: 'zsh' });
+    expect(saved[0]).toMatchObject({
+      modelType: 'Halvetra',
+      userName: 'Minji',
+      userEmail: '',
+      temperature: 0.7,
+      terminalShell: 'zsh',
+    });
     expect(Object.keys(saved[0])).toHaveLength(23);
   });
 
   it('with a login token the current user gives the name and e-mail', async () => {
     keyring.set('auth_token', 'tok');
     const { user, requests } = await open({
-      backend: { 'GET /api/auth/me': () => json(200, { user: { username: 'backend-kim', email: 'kim@backend.test' } }) },
+      backend: {
+        'GET /api/auth/me': () =>
+          json(200, { user: { username: 'backend-kim', email: 'kim@backend.test' } }),
+      },
     });
     await screen.findByText('backend-kim');
     expect(requests[0].headers).toEqual({ Authorization: 'Bearer tok' });
@@ -168,7 +193,12 @@ describe('opening', () => {
   it('a failed current-user request only logs; the stored profile stays', async () => {
     keyring.set('auth_token', 'tok');
     const { user } = await open({ backend: { 'GET /api/auth/me': () => json(500, {}) } });
-    await waitFor(() => expect(console.error).toHaveBeenCalledWith('사용자 정보 로드 실패:', 'Failed to get user info'));
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith(
+        '사용자 정보 로드 실패:',
+        'Failed to get user info',
+      ),
+    );
     await apply(user);
     await waitFor(() => expect(saved).toHaveLength(1));
     expect(saved[0]).toMatchObject({ userName: STORED.userName, userEmail: STORED.userEmail });
@@ -180,45 +210,85 @@ describe('opening', () => {
     ['ja-JP', '設定', '設定を保存'],
     ['zh-TW', '设置', '保存设置'],
     ['fr-FR', 'Settings', 'Save Settings'],
-  ])('language %s: title %s, apply button %s; the main rows stay Korean', async (tag, title, save) => {
-    vi.spyOn(navigator, 'language', 'get').mockReturnValue(tag);
-    stubBackend();
-    render(<SettingsWindow onSaved={() => {}} onClose={() => {}} />);
-    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent(title);
-    expect(screen.getByRole('button', { name: save })).toBeInTheDocument();
-    expect(screen.getByText('ULVO 지능형 기능 설정')).toBeInTheDocument();
-    await screen.findByText(STORED.userName);
-  });
+  ])(
+    'language %s: title %s, apply button %s; the main rows stay Korean',
+    async (tag, title, save) => {
+      vi.spyOn(navigator, 'language', 'get').mockReturnValue(tag);
+      stubBackend();
+      render(<SettingsWindow onSaved={() => {}} onClose={() => {}} />);
+      expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent(title);
+      expect(screen.getByRole('button', { name: save })).toBeInTheDocument();
+      expect(screen.getByText('ULVO 지능형 기능 설정')).toBeInTheDocument();
+      await screen.findByText(STORED.userName);
+    },
+  );
 });
 
 describe('pages edit their keys; everything else is carried unchanged', () => {
   const cases = [
-    ['account: user name', 'account', async (user) => {
-      const field = screen.getByLabelText('사용자 이름');
-      await user.clear(field);
-      await user.type(field, '이서연');
-    }, { userName: '이서연' }],
-    ['account: e-mail', 'account', async (user) => {
-      const field = screen.getByLabelText('이메일');
-      await user.clear(field);
-      await user.type(field, 'not-checked');
-    }, { userEmail: 'not-checked' }],
-    ['account: avatar upload as a data URL', 'account', async (user) => {
-      const file = new File([new Uint8Array([137, 80, 78, 71])], 'me.png', { type: 'image/png' });
-      await user.upload(screen.getByTestId('avatar-input'), file);
-      await waitFor(() => expect(document.querySelector('img.settings-avatar')).not.toBeNull());
-    }, { avatarUrl: 'data:image/png;base64,iVBORw==' }],
-    ['apps: Omni-Control off', 'apps', async (user) => {
-      await user.click(screen.getByRole('switch', { name: 'Omni-Control 활성화' }));
-    }, { enableOmniControl: false }],
-    ['security: strict PII level', 'security', async (user) => {
-      await user.selectOptions(screen.getByLabelText('개인정보 보호(PII) 수준'), 'Strict (강력함)');
-    }, { piiScrubbingLevel: 'Strict' }],
-    ['security: encryption on', 'security', async (user) => {
-      await user.click(screen.getByRole('switch', { name: '로컬 데이터 암호화' }));
-    }, { encryptionEnabled: true }],
+    [
+      'account: user name',
+      'account',
+      async (user) => {
+        const field = screen.getByLabelText('사용자 이름');
+        await user.clear(field);
+        await user.type(field, '이서연');
+      },
+      { userName: '이서연' },
+    ],
+    [
+      'account: e-mail',
+      'account',
+      async (user) => {
+        const field = screen.getByLabelText('이메일');
+        await user.clear(field);
+        await user.type(field, 'not-checked');
+      },
+      { userEmail: 'not-checked' },
+    ],
+    [
+      'account: avatar upload as a data URL',
+      'account',
+      async (user) => {
+        const file = new File([new Uint8Array([137, 80, 78, 71])], 'me.png', { type: 'image/png' });
+        await user.upload(screen.getByTestId('avatar-input'), file);
+        await waitFor(() => expect(document.querySelector('img.settings-avatar')).not.toBeNull());
+      },
+      { avatarUrl: 'data:image/png;base64,iVBORw==' },
+    ],
+    [
+      'apps: Omni-Control off',
+      'apps',
+      async (user) => {
+        await user.click(screen.getByRole('switch', { name: 'Omni-Control 활성화' }));
+      },
+      { enableOmniControl: false },
+    ],
+    [
+      'security: strict PII level',
+      'security',
+      async (user) => {
+        await user.selectOptions(
+          screen.getByLabelText('개인정보 보호(PII) 수준'),
+          'Strict (강력함)',
+        );
+      },
+      { piiScrubbingLevel: 'Strict' },
+    ],
+    [
+      'security: encryption on',
+      'security',
+      async (user) => {
+        await user.click(screen.getByRole('switch', { name: '로컬 데이터 암호화' }));
+      },
+      { encryptionEnabled: true },
+    ],
   ];
-  const entries = { account: '프로필 정보', apps: 'ULVO Omni-Control (시스템 협업)', security: '안전 및 보안 (PII)' };
+  const entries = {
+    account: '프로필 정보',
+    apps: 'ULVO Omni-Control (시스템 협업)',
+    security: '안전 및 보안 (PII)',
+  };
 
   it.each(cases)('%s', async (_name, target, edit, change) => {
     const { user, onSaved } = await open();
@@ -244,7 +314,10 @@ describe('pages edit their keys; everything else is carried unchanged', () => {
   it('the security page offers the three levels with their labels', async () => {
     const { user } = await open();
     await user.click(row('안전 및 보안 (PII)'));
-    const options = [...screen.getByLabelText('개인정보 보호(PII) 수준').options].map((o) => [o.value, o.textContent]);
+    const options = [...screen.getByLabelText('개인정보 보호(PII) 수준').options].map((o) => [
+      o.value,
+      o.textContent,
+    ]);
     expect(options).toEqual([
       ['Strict', 'Strict (강력함)'],
       ['Standard', 'Standard (표준)'],
@@ -271,8 +344,24 @@ describe('apply', () => {
   });
 
   it.each([
-    ['a file-system error from save_config', { save_config: () => { throw 'Permission denied (os error 13)'; } }, '저장: Permission denied (os error 13)'],
-    ['an argument the bridge refuses', { save_config: () => { throw 'invalid length 24, expected fewer elements in array'; } }, '저장: invalid length 24, expected fewer elements in array'],
+    [
+      'a file-system error from save_config',
+      {
+        save_config: () => {
+          throw 'Permission denied (os error 13)';
+        },
+      },
+      '저장: Permission denied (os error 13)',
+    ],
+    [
+      'an argument the bridge refuses',
+      {
+        save_config: () => {
+          throw 'invalid length 24, expected fewer elements in array';
+        },
+      },
+      '저장: invalid length 24, expected fewer elements in array',
+    ],
   ])('%s is shown as a failure, never as saved', async (_name, override, text) => {
     Object.assign(native, override);
     const { user, onSaved } = await open();
@@ -310,14 +399,17 @@ describe('navigation', () => {
     ['에이전트 (Agents)', 'developer', '에이전트 설정', 'main'],
     ['음성 출력 (ElevenLabs)', 'speech', '음성 출력 (ElevenLabs)', 'main'],
     ['정보 및 법적 고지', 'info', '애플리케이션 정보', 'main'],
-  ])('row %s opens %s titled %s; the back link returns to %s', async (label, target, title, back) => {
-    const { user } = await open();
-    await user.click(row(label));
-    expect(page()).toBe(target);
-    expect(screen.getByRole('heading', { level: 3, name: title })).toBeInTheDocument();
-    await user.click(screen.getByRole('button', { name: '뒤로가기' }));
-    expect(page()).toBe(back);
-  });
+  ])(
+    'row %s opens %s titled %s; the back link returns to %s',
+    async (label, target, title, back) => {
+      const { user } = await open();
+      await user.click(row(label));
+      expect(page()).toBe(target);
+      expect(screen.getByRole('heading', { level: 3, name: title })).toBeInTheDocument();
+      await user.click(screen.getByRole('button', { name: '뒤로가기' }));
+      expect(page()).toBe(back);
+    },
+  );
 
   it.each([
     ['서비스 이용약관', 'terms'],
@@ -358,8 +450,10 @@ describe('navigation', () => {
     try {
       const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
       const requests = stubBackend({
-        'GET /api/auth/me': () => json(200, { user: { username: STORED.userName, email: STORED.userEmail } }),
-        'POST /api/auth/change-password': () => json(200, { message: 'Password changed successfully' }),
+        'GET /api/auth/me': () =>
+          json(200, { user: { username: STORED.userName, email: STORED.userEmail } }),
+        'POST /api/auth/change-password': () =>
+          json(200, { message: 'Password changed successfully' }),
       });
       render(<SettingsWindow onSaved={() => {}} onClose={() => {}} />);
       await screen.findByText(STORED.userName);
@@ -371,7 +465,10 @@ describe('navigation', () => {
       await user.click(screen.getByRole('button', { name: '비밀번호 변경' }));
       await screen.findByText('Password changed successfully');
       const sent = requests.find((r) => r.pathname === '/api/auth/change-password');
-      expect(JSON.parse(sent.body)).toEqual({ current_password: 'old-pass', new_password: 'new-pass' });
+      expect(JSON.parse(sent.body)).toEqual({
+        current_password: 'old-pass',
+        new_password: 'new-pass',
+      });
       await act(() => vi.advanceTimersByTimeAsync(3900));
       expect(page()).toBe('changePassword');
       await act(() => vi.advanceTimersByTimeAsync(200));
@@ -394,7 +491,10 @@ describe('hardware page', () => {
   it('shows the report with its units, chips and tips', async () => {
     const view = await show();
     const facts = Object.fromEntries(
-      [...view.querySelectorAll('.hardware-fact')].map((f) => [f.firstChild.textContent, f.lastChild.textContent]),
+      [...view.querySelectorAll('.hardware-fact')].map((f) => [
+        f.firstChild.textContent,
+        f.lastChild.textContent,
+      ]),
     );
     expect(facts).toEqual({
       '칩 모델': 'Stand-in M3',
@@ -404,7 +504,12 @@ describe('hardware page', () => {
       'CPU 코어': '8개',
       '통합 메모리': '24GB',
     });
-    expect([...view.querySelectorAll('.backend-chip')].map((c) => c.textContent)).toEqual(['🚀 MLX', '🔧 CoreML', '⚡ Metal', 'onnx']);
+    expect([...view.querySelectorAll('.backend-chip')].map((c) => c.textContent)).toEqual([
+      '🚀 MLX',
+      '🔧 CoreML',
+      '⚡ Metal',
+      'onnx',
+    ]);
     expect(view).toHaveTextContent('추천 백엔드: mlx');
     expect(view).toHaveTextContent('✓ 512GB 메모리로 70B 모델도 8-bit로 로드 가능');
   });
@@ -424,8 +529,13 @@ describe('hardware page', () => {
       throw 'NPU 감지 실행 오류: No such file or directory (os error 2)';
     };
     const view = await show();
-    expect(within(view).getByText('NPU 정보를 불러올 수 없습니다.')).toHaveClass('settings-danger-text');
-    expect(console.error).toHaveBeenCalledWith('NPU 정보 로드 실패:', 'NPU 감지 실행 오류: No such file or directory (os error 2)');
+    expect(within(view).getByText('NPU 정보를 불러올 수 없습니다.')).toHaveClass(
+      'settings-danger-text',
+    );
+    expect(console.error).toHaveBeenCalledWith(
+      'NPU 정보 로드 실패:',
+      'NPU 감지 실행 오류: No such file or directory (os error 2)',
+    );
   });
 
   it('a report loaded once is dropped when the next query fails', async () => {
@@ -459,7 +569,9 @@ describe('agent detection', () => {
   }
 
   it('keeps the map, stores it and shows the five cards in order', async () => {
-    const { alert, requests } = await detect(() => json(200, { detected_agents: MAP, total_detected: 2 }));
+    const { alert, requests } = await detect(() =>
+      json(200, { detected_agents: MAP, total_detected: 2 }),
+    );
     expect(alert).toHaveBeenCalledWith('✅ 에이전트 감지 완료!');
     expect(requests[0].url).toBe('http://127.0.0.1:8000/api/agent/detect');
     expect(JSON.parse(localStorage.getItem('detectedAgents'))).toEqual(MAP);
@@ -480,7 +592,13 @@ describe('agent detection', () => {
     ]);
     expect(cards[0]).toHaveTextContent('엔드포인트: http://127.0.0.1:8000/api/agent/vexil/query');
     // Install links only on the four provider cards that are missing, opening a new window.
-    expect(cards.map((c) => c.querySelector('a.agent-install') !== null)).toEqual([false, false, true, true, true]);
+    expect(cards.map((c) => c.querySelector('a.agent-install') !== null)).toEqual([
+      false,
+      false,
+      true,
+      true,
+      true,
+    ]);
     expect(cards[2].querySelector('a').getAttribute('target')).toBe('_blank');
   });
 
@@ -526,7 +644,11 @@ describe('statistics page', () => {
     compute: { cached_queries: 5, active_queries: 0, cache_ttl: 300 },
   };
   const history = (times) => ({
-    query_history: times.map((t, i) => ({ created_at: `2024-05-0${i + 1}T09:00:00Z`, execution_time: t, cached: false })),
+    query_history: times.map((t, i) => ({
+      created_at: `2024-05-0${i + 1}T09:00:00Z`,
+      execution_time: t,
+      cached: false,
+    })),
   });
 
   it('opening loads the system and user statistics and shows them', async () => {
@@ -553,7 +675,10 @@ describe('statistics page', () => {
     const urls = requests.map((r) => r.url);
     expect(urls[0]).toBe('http://localhost:8000/api/agent/vexil/stats');
     expect(new Set(urls)).toEqual(
-      new Set(['http://localhost:8000/api/agent/vexil/stats', 'http://localhost:8000/api/agent/vexil/stats/user/user_1_abc']),
+      new Set([
+        'http://localhost:8000/api/agent/vexil/stats',
+        'http://localhost:8000/api/agent/vexil/stats/user/user_1_abc',
+      ]),
     );
   });
 
@@ -561,7 +686,8 @@ describe('statistics page', () => {
     let systemStatus = 200;
     const { user } = await open({
       backend: {
-        'GET /api/agent/vexil/stats': () => json(systemStatus, systemStatus === 200 ? SYSTEM : { detail: 'down' }),
+        'GET /api/agent/vexil/stats': () =>
+          json(systemStatus, systemStatus === 200 ? SYSTEM : { detail: 'down' }),
         'GET /api/agent/vexil/stats/user/unknown': () => json(200, { query_history: [] }),
       },
     });
@@ -570,7 +696,9 @@ describe('statistics page', () => {
     await screen.findByTestId('system-stats');
     systemStatus = 503;
     await user.click(screen.getByRole('button', { name: '통계 새로고침' }));
-    await waitFor(() => expect(screen.getByRole('button', { name: '통계 새로고침' })).toBeEnabled());
+    await waitFor(() =>
+      expect(screen.getByRole('button', { name: '통계 새로고침' })).toBeEnabled(),
+    );
     expect(screen.getByTestId('system-stats')).toHaveTextContent('총 쿼리42');
   });
 
@@ -584,13 +712,17 @@ describe('statistics page', () => {
     });
     await user.click(row('Vexil 3계층 통계'));
     await screen.findByTestId('system-stats');
-    expect(requests.every((r) => r.url.startsWith('http://127.0.0.1:9000/api/agent/vexil/stats'))).toBe(true);
+    expect(
+      requests.every((r) => r.url.startsWith('http://127.0.0.1:9000/api/agent/vexil/stats')),
+    ).toBe(true);
   });
 
   it('an unreachable backend logs and shows no record', async () => {
     const { user } = await open();
     await user.click(row('Vexil 3계층 통계'));
-    await waitFor(() => expect(console.error).toHaveBeenCalledWith('Vexil 통계 로드 실패:', 'Failed to fetch'));
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith('Vexil 통계 로드 실패:', 'Failed to fetch'),
+    );
     expect(screen.queryByTestId('system-stats')).toBeNull();
     expect(screen.getByRole('button', { name: '통계 새로고침' })).toBeEnabled();
   });
@@ -629,9 +761,12 @@ describe('data page', () => {
 
   it.each([
     ['without a way to clear', undefined],
-    ['when clearing fails', () => {
-      throw new Error('storage refused');
-    }],
+    [
+      'when clearing fails',
+      () => {
+        throw new Error('storage refused');
+      },
+    ],
   ])('never claims it deleted %s', async (_name, onClearAllConversations) => {
     const { user, alert, confirm } = await openData({ onClearAllConversations });
     confirm.mockReturnValueOnce(true);
@@ -666,13 +801,25 @@ describe('speech output fields', () => {
   });
 
   it.each([
-    ['a new key', async (user) => user.type(keyField(), 'xi-new'), { key: 'xi-new', voiceId: 'voice-a' }],
-    ['a new voice keeps the stored key', async (user) => {
-      const field = screen.getByLabelText('음성 ID');
-      await user.clear(field);
-      await user.type(field, 'voice-b');
-    }, { key: 'xi-old', voiceId: 'voice-b' }],
-    ['removing the key', async (user) => user.click(screen.getByRole('button', { name: '저장된 키 삭제' })), { key: '', voiceId: 'voice-a' }],
+    [
+      'a new key',
+      async (user) => user.type(keyField(), 'xi-new'),
+      { key: 'xi-new', voiceId: 'voice-a' },
+    ],
+    [
+      'a new voice keeps the stored key',
+      async (user) => {
+        const field = screen.getByLabelText('음성 ID');
+        await user.clear(field);
+        await user.type(field, 'voice-b');
+      },
+      { key: 'xi-old', voiceId: 'voice-b' },
+    ],
+    [
+      'removing the key',
+      async (user) => user.click(screen.getByRole('button', { name: '저장된 키 삭제' })),
+      { key: '', voiceId: 'voice-a' },
+    ],
   ])('%s is stored by the apply button', async (_name, edit, stored) => {
     speechStore.value = { key: 'xi-old', voiceId: 'voice-a' };
     const { user } = await openSpeech();

@@ -10,12 +10,14 @@ import { json, stubBackend } from '../test/backend_double.js';
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error']) vi.spyOn(console, level).mockImplementation(() => {});
+  for (const level of ['log', 'info', 'warn', 'error'])
+    vi.spyOn(console, level).mockImplementation(() => {});
   await deleteToken();
 });
 afterEach(() => deleteToken());
 
-const row = (label) => screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
+const row = (label) =>
+  screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
 
 describe('without the desktop shell', () => {
   it('applying still shows the saved status, writes modelType and hands the object over', async () => {
@@ -27,7 +29,9 @@ describe('without the desktop shell', () => {
     await user.click(screen.getByRole('button', { name: '설정 저장' }));
     await screen.findByText('✅ 설정이 저장되었습니다.');
     expect(localStorage.getItem('modelType')).toBe('Halvetra');
-    expect(onSaved).toHaveBeenCalledWith(expect.objectContaining({ modelType: 'Halvetra', userName: 'Minji', userEmail: '' }));
+    expect(onSaved).toHaveBeenCalledWith(
+      expect.objectContaining({ modelType: 'Halvetra', userName: 'Minji', userEmail: '' }),
+    );
   });
 
   it('the hardware page says the report cannot be loaded', async () => {

@@ -50,8 +50,20 @@ export default function SignupForm({ onSuccess, onSwitch }) {
     <form className="auth-form" onSubmit={submit} noValidate>
       <h2>회원가입</h2>
       <AuthError text={error} />
-      <Field label="사용자명" type="text" placeholder="사용자명" value={username} onChange={(e) => setUsername(e.target.value)} />
-      <Field label="이메일" type="text" value={email} onChange={(e) => setEmail(e.target.value)} autoComplete="username" />
+      <Field
+        label="사용자명"
+        type="text"
+        placeholder="사용자명"
+        value={username}
+        onChange={(e) => setUsername(e.target.value)}
+      />
+      <Field
+        label="이메일"
+        type="text"
+        value={email}
+        onChange={(e) => setEmail(e.target.value)}
+        autoComplete="username"
+      />
       <Field
         label="비밀번호"
         type="password"

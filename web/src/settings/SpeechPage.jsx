@@ -16,7 +16,9 @@ export default function SpeechPage({ speech, onBack }) {
           autoComplete="off"
           spellCheck={false}
           value={speech.newKey}
-          placeholder={speech.hasKey && !speech.newKey ? KEY_STORED_PLACEHOLDER : KEY_EMPTY_PLACEHOLDER}
+          placeholder={
+            speech.hasKey && !speech.newKey ? KEY_STORED_PLACEHOLDER : KEY_EMPTY_PLACEHOLDER
+          }
           onChange={(e) => speech.setNewKey(e.target.value)}
         />
       </label>
@@ -27,10 +29,16 @@ export default function SpeechPage({ speech, onBack }) {
       )}
       <label className="settings-field">
         <span className="settings-field-label">음성 ID</span>
-        <input type="text" spellCheck={false} value={speech.voiceId} onChange={(e) => speech.setVoiceId(e.target.value)} />
+        <input
+          type="text"
+          spellCheck={false}
+          value={speech.voiceId}
+          onChange={(e) => speech.setVoiceId(e.target.value)}
+        />
       </label>
       <p className="settings-description">
-        키는 운영체제의 자격 증명 저장소에 보관되며 화면에 다시 표시되지 않습니다. 변경 사항은 "설정 저장"을 누르면 저장됩니다.
+        키는 운영체제의 자격 증명 저장소에 보관되며 화면에 다시 표시되지 않습니다. 변경 사항은 "설정
+        저장"을 누르면 저장됩니다.
       </p>
     </div>
   );

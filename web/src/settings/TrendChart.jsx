@@ -9,8 +9,21 @@ export default function TrendChart({ title, caption, values }) {
   return (
     <div className="trend-chart">
       <div className="trend-title">{title}</div>
-      <svg viewBox="0 0 200 60" preserveAspectRatio="none" width="100%" height="60" role="img" aria-label={title}>
-        <polyline points={points} fill="none" stroke="currentColor" strokeWidth="2" vectorEffect="non-scaling-stroke" />
+      <svg
+        viewBox="0 0 200 60"
+        preserveAspectRatio="none"
+        width="100%"
+        height="60"
+        role="img"
+        aria-label={title}
+      >
+        <polyline
+          points={points}
+          fill="none"
+          stroke="currentColor"
+          strokeWidth="2"
+          vectorEffect="non-scaling-stroke"
+        />
       </svg>
       <div className="trend-caption">{caption}</div>
     </div>

@@ -1,7 +1,14 @@
 // The statistics page: the backend's system and personal statistics and the performance monitor.
 import { PageHeader } from './SettingsRow.jsx';
 import PerformanceMonitor from './PerformanceMonitor.jsx';
-import { datePart, meanExecutionTime, megabytesText, queryHistory, readSystemStats, secondsText } from './statistics.js';
+import {
+  datePart,
+  meanExecutionTime,
+  megabytesText,
+  queryHistory,
+  readSystemStats,
+  secondsText,
+} from './statistics.js';
 
 function Stat({ label, value }) {
   return (

@@ -17,9 +17,17 @@ import { monitorReducer } from './use_performance_monitor.js';
 
 describe('statistics arithmetic', () => {
   it.each([
-    ['three times', [{ execution_time: 1.0 }, { execution_time: 2.0 }, { execution_time: 4.0 }], '2.33s'],
+    [
+      'three times',
+      [{ execution_time: 1.0 }, { execution_time: 2.0 }, { execution_time: 4.0 }],
+      '2.33s',
+    ],
     ['a missing time counts as 0', [{ execution_time: 3 }, {}], '1.50s'],
-    ['a time that is not a number counts as 0', [{ execution_time: '9' }, { execution_time: 1 }], '0.50s'],
+    [
+      'a time that is not a number counts as 0',
+      [{ execution_time: '9' }, { execution_time: 1 }],
+      '0.50s',
+    ],
     ['empty history', [], '0.00s'],
   ])('mean execution time: %s', (_name, history, text) => {
     expect(secondsText(meanExecutionTime(history))).toBe(text);
@@ -28,7 +36,11 @@ describe('statistics arithmetic', () => {
   it.each([
     ['all cached false', { query_history: [{ cached: false }, { cached: false }] }, '0.0'],
     ['one of three', { query_history: [{ cached: true }, { cached: false }, {}] }, '33.3'],
-    ['only true counts, not truthy', { query_history: [{ cached: 'yes' }, { cached: true }] }, '50.0'],
+    [
+      'only true counts, not truthy',
+      { query_history: [{ cached: 'yes' }, { cached: true }] },
+      '50.0',
+    ],
     ['empty history', { query_history: [] }, '0.0'],
     ['no record', null, '0.0'],
   ])('cache hit rate: %s', (_name, user, text) => {
@@ -77,9 +89,18 @@ describe('statistics arithmetic', () => {
 
 describe('samples', () => {
   it('a sample takes the query count, mean time, hit rate and storage in MB', () => {
-    const system = { services: { total_queries: 12, avg_execution_time: 0.25 }, storage: { total_size: 2 * 1024 * 1024 } };
+    const system = {
+      services: { total_queries: 12, avg_execution_time: 0.25 },
+      storage: { total_size: 2 * 1024 * 1024 },
+    };
     const user = { query_history: [{ cached: true }, { cached: false }] };
-    expect(makeSample(system, user, 5)).toEqual({ time: 5, queryCount: 12, meanTime: 0.25, hitRate: 50, storageMb: 2 });
+    expect(makeSample(system, user, 5)).toEqual({
+      time: 5,
+      queryCount: 12,
+      meanTime: 0.25,
+      hitRate: 50,
+      storageMb: 2,
+    });
   });
 
   it('keeps 60 samples at most: the sixty-first drops the oldest', () => {
@@ -96,10 +117,20 @@ describe('samples', () => {
     let state = { samples: [], current: null, inFlight: 0 };
     state = monitorReducer(state, { type: 'start' });
     state = monitorReducer(state, { type: 'start' });
-    state = monitorReducer(state, { type: 'loaded', system: { services: { total_queries: 1 } }, user: null, time: 1 });
+    state = monitorReducer(state, {
+      type: 'loaded',
+      system: { services: { total_queries: 1 } },
+      user: null,
+      time: 1,
+    });
     state = monitorReducer(state, { type: 'end' });
     expect(state.inFlight).toBe(1);
-    state = monitorReducer(state, { type: 'loaded', system: { services: { total_queries: 2 } }, user: null, time: 2 });
+    state = monitorReducer(state, {
+      type: 'loaded',
+      system: { services: { total_queries: 2 } },
+      user: null,
+      time: 2,
+    });
     state = monitorReducer(state, { type: 'end' });
     expect(state.inFlight).toBe(0);
     expect(state.samples.map((s) => s.queryCount)).toEqual([1, 2]);
@@ -109,10 +140,32 @@ describe('samples', () => {
 
 describe('chart points', () => {
   it.each([
-    ['spread over 200 and scaled by the largest value', [0, 5, 10], [[0, 50], [100, 30], [200, 10]]],
-    ['values below 1 scale by 1', [0, 0.5], [[0, 50], [200, 30]]],
+    [
+      'spread over 200 and scaled by the largest value',
+      [0, 5, 10],
+      [
+        [0, 50],
+        [100, 30],
+        [200, 10],
+      ],
+    ],
+    [
+      'values below 1 scale by 1',
+      [0, 0.5],
+      [
+        [0, 50],
+        [200, 30],
+      ],
+    ],
     ['one value sits at x 0', [3], [[0, 10]]],
-    ['all zero lie on the base line', [0, 0], [[0, 50], [200, 50]]],
+    [
+      'all zero lie on the base line',
+      [0, 0],
+      [
+        [0, 50],
+        [200, 50],
+      ],
+    ],
   ])('%s', (_name, values, points) => {
     expect(chartPoints(values)).toEqual(points);
   });

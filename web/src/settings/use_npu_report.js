@@ -15,21 +15,24 @@ export function useNpuReport() {
   const [loading, setLoading] = useState(false);
   const live = useLiveRef();
 
-  const load = useCallback(async (then) => {
-    setLoading(true);
-    try {
-      const answer = await invokeCommand(command.get_npu_info);
-      // Web mode answers null: there is no report to show.
-      if (!isReport(answer)) throw new Error('NPU 정보가 없습니다');
-      if (live.current) setReport(answer);
-    } catch (err) {
-      console.error('NPU 정보 로드 실패:', failureText(err));
-      if (live.current) setReport(null);
-    }
-    if (!live.current) return;
-    then?.();
-    setLoading(false);
-  }, [live]);
+  const load = useCallback(
+    async (then) => {
+      setLoading(true);
+      try {
+        const answer = await invokeCommand(command.get_npu_info);
+        // Web mode answers null: there is no report to show.
+        if (!isReport(answer)) throw new Error('NPU 정보가 없습니다');
+        if (live.current) setReport(answer);
+      } catch (err) {
+        console.error('NPU 정보 로드 실패:', failureText(err));
+        if (live.current) setReport(null);
+      }
+      if (!live.current) return;
+      then?.();
+      setLoading(false);
+    },
+    [live],
+  );
 
   return { report, loading, load };
 }

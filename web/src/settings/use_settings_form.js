@@ -31,7 +31,8 @@ export function useSettingsForm({ onSaved, extraSave } = {}) {
       if (!(await readToken())) return;
       try {
         const user = await getCurrentUser();
-        if (live.current) setSettings((s) => ({
+        if (live.current)
+          setSettings((s) => ({
             ...s,
             userEmail: typeof user.email === 'string' ? user.email : s.userEmail,
             userName: typeof user.username === 'string' ? user.username : s.userName,

@@ -11,7 +11,8 @@ export function save({ title = '', defaultPath = '' } = {}) {
 }
 
 function box(op) {
-  return (message, { title = 'ULVO Vexil', kind = 'info' } = {}) => shellOp(op, { message, title, kind });
+  return (message, { title = 'ULVO Vexil', kind = 'info' } = {}) =>
+    shellOp(op, { message, title, kind });
 }
 
 export const message = box('dialog.message');

@@ -10,7 +10,8 @@ import { shellOp } from './transport.js';
 export const readFile = (path) => shellOp('fs.readFile', { path });
 export const readTextFile = (path) => shellOp('fs.readTextFile', { path });
 export const writeFile = (path, contents) => shellOp('fs.writeFile', { path, contents });
-export const readDir = (path, { recursive = false } = {}) => shellOp('fs.readDir', { path, recursive });
+export const readDir = (path, { recursive = false } = {}) =>
+  shellOp('fs.readDir', { path, recursive });
 export const copyFile = (path, destination) => shellOp('fs.copyFile', { path, destination });
 export const createDir = (path, { recursive = false } = {}) =>
   shellOp('fs.createDir', { path, recursive });

@@ -112,7 +112,9 @@ describe('shell-open rule', () => {
     await expect(openExternal('file:///etc/hosts')).rejects.toEqual(expect.any(String));
     expect(seen).toEqual([]);
     await openExternal('https://platform.example/keys');
-    expect(seen).toEqual([{ kind: 'shell', op: 'shell.open', args: { url: 'https://platform.example/keys' } }]);
+    expect(seen).toEqual([
+      { kind: 'shell', op: 'shell.open', args: { url: 'https://platform.example/keys' } },
+    ]);
   });
 });
 

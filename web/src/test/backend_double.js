@@ -2,7 +2,11 @@
 import { vi } from 'vitest';
 
 export function json(status, body, statusText = '') {
-  return new Response(JSON.stringify(body), { status, statusText, headers: { 'Content-Type': 'application/json' } });
+  return new Response(JSON.stringify(body), {
+    status,
+    statusText,
+    headers: { 'Content-Type': 'application/json' },
+  });
 }
 
 // routes: {"GET /api/auth/me": (request) => Response}

@@ -7,16 +7,52 @@ import { installFakeShell } from './fake_shell.js';
 import { startServer } from '../../../standins/backend/server.mjs';
 
 export const CATALOG = [
-  { id: 'app_zapier', name: 'Zapier Connect', desc: '9,000+ 앱과 ULVO를 연결하는 범용 자동화', category: 'Workflow' },
-  { id: 'app_langgraph', name: 'LangGraph Engine', desc: '상태 기반 멀티 에이전트 오케스트레이션', category: 'Agentic' },
-  { id: 'app_notion', name: 'Notion AI Sync', desc: '문서 관리 및 지식 베이스 자동 동기화', category: 'Document' },
+  {
+    id: 'app_zapier',
+    name: 'Zapier Connect',
+    desc: '9,000+ 앱과 ULVO를 연결하는 범용 자동화',
+    category: 'Workflow',
+  },
+  {
+    id: 'app_langgraph',
+    name: 'LangGraph Engine',
+    desc: '상태 기반 멀티 에이전트 오케스트레이션',
+    category: 'Agentic',
+  },
+  {
+    id: 'app_notion',
+    name: 'Notion AI Sync',
+    desc: '문서 관리 및 지식 베이스 자동 동기화',
+    category: 'Document',
+  },
 ];
 
 export function sampleAgents() {
   return [
-    { id: 'agent_a', name: 'Architect', category: 'Design', status: 'available', description: 'plans', path: null },
-    { id: 'agent_b', name: 'Reviewer', category: 'Quality', status: 'installed', description: 'reviews', path: null },
-    { id: 'agent_c', name: 'Docs', category: 'Design', status: 'enabled', description: 'writes', path: null },
+    {
+      id: 'agent_a',
+      name: 'Architect',
+      category: 'Design',
+      status: 'available',
+      description: 'plans',
+      path: null,
+    },
+    {
+      id: 'agent_b',
+      name: 'Reviewer',
+      category: 'Quality',
+      status: 'installed',
+      description: 'reviews',
+      path: null,
+    },
+    {
+      id: 'agent_c',
+      name: 'Docs',
+      category: 'Design',
+      status: 'enabled',
+      description: 'writes',
+      path: null,
+    },
   ];
 }
 
@@ -24,7 +60,14 @@ export function sampleAgents() {
 // Answers the folder picker with `picked` (a path, null for a cancel, or a function).
 export function ecosystemShell({ commands = {}, picked = null, shell = {} } = {}) {
   const state = {
-    projects: [{ id: 'p1', name: 'ULVO Platform', path: '/srv/ulvo', description: 'AI Reasoning Infrastructure' }],
+    projects: [
+      {
+        id: 'p1',
+        name: 'ULVO Platform',
+        path: '/srv/ulvo',
+        description: 'AI Reasoning Infrastructure',
+      },
+    ],
     skills: [],
     connectors: [],
     installed: [],
@@ -52,12 +95,19 @@ export function ecosystemShell({ commands = {}, picked = null, shell = {} } = {}
       return skill;
     },
     add_connector: ({ name, serviceType }) => {
-      const connector = { id: `conn_${state.connectors.length + 1}`, name, service_type: serviceType, status: 'connected' };
+      const connector = {
+        id: `conn_${state.connectors.length + 1}`,
+        name,
+        service_type: serviceType,
+        status: 'connected',
+      };
       state.connectors = [...state.connectors, connector];
       return connector;
     },
     install_agent: ({ agentId }) => {
-      state.agents = state.agents.map((a) => (a.id === agentId ? { ...a, status: 'installed' } : a));
+      state.agents = state.agents.map((a) =>
+        a.id === agentId ? { ...a, status: 'installed' } : a,
+      );
       return null;
     },
     enable_agent: ({ agentId }) => {
@@ -65,7 +115,10 @@ export function ecosystemShell({ commands = {}, picked = null, shell = {} } = {}
       return null;
     },
     setup_oauth: ({ service }) => {
-      state.oauth = [...state.oauth, { id: `oauth_${service}`, service, status: 'connected', created_at: null, scopes: null }];
+      state.oauth = [
+        ...state.oauth,
+        { id: `oauth_${service}`, service, status: 'connected', created_at: null, scopes: null },
+      ];
       return null;
     },
     delete_image: ({ imageId }) => {
@@ -84,7 +137,8 @@ export function ecosystemShell({ commands = {}, picked = null, shell = {} } = {}
   return {
     state,
     requests: fake.requests,
-    invoked: (cmd) => fake.requests.filter((r) => r.kind === 'invoke' && (cmd === undefined || r.cmd === cmd)),
+    invoked: (cmd) =>
+      fake.requests.filter((r) => r.kind === 'invoke' && (cmd === undefined || r.cmd === cmd)),
   };
 }
 
@@ -92,17 +146,30 @@ export function ecosystemShell({ commands = {}, picked = null, shell = {} } = {}
 // machine the server may close one just as it is reused, which fails a request at random.
 function forward(url, init = {}) {
   return new Promise((resolve, reject) => {
-    const request = http.request(url, { method: init.method ?? 'GET', headers: init.headers ?? {}, agent: false }, (res) => {
-      const chunks = [];
-      res.on('data', (chunk) => chunks.push(chunk));
-      res.on('error', (err) => reject(new TypeError('fetch failed', { cause: err })));
-      res.on('end', () => {
-        const empty = [101, 204, 205, 304].includes(res.statusCode);
-        const headers = Object.entries(res.headers).map(([k, v]) => [k, Array.isArray(v) ? v.join(', ') : String(v)]);
-        const body = empty ? null : Buffer.concat(chunks);
-        resolve(new Response(body, { status: res.statusCode, statusText: res.statusMessage ?? '', headers }));
-      });
-    });
+    const request = http.request(
+      url,
+      { method: init.method ?? 'GET', headers: init.headers ?? {}, agent: false },
+      (res) => {
+        const chunks = [];
+        res.on('data', (chunk) => chunks.push(chunk));
+        res.on('error', (err) => reject(new TypeError('fetch failed', { cause: err })));
+        res.on('end', () => {
+          const empty = [101, 204, 205, 304].includes(res.statusCode);
+          const headers = Object.entries(res.headers).map(([k, v]) => [
+            k,
+            Array.isArray(v) ? v.join(', ') : String(v),
+          ]);
+          const body = empty ? null : Buffer.concat(chunks);
+          resolve(
+            new Response(body, {
+              status: res.statusCode,
+              statusText: res.statusMessage ?? '',
+              headers,
+            }),
+          );
+        });
+      },
+    );
     request.on('error', (err) => reject(new TypeError('fetch failed', { cause: err })));
     if (typeof init.body === 'string') request.write(init.body);
     request.end();

@@ -4,7 +4,10 @@ export const findingsReport = {
   score: {
     score: 45,
     grade: 'F',
-    recommendations: ['Move hard-coded secrets into environment variables.', 'Upgrade vulnerable packages.'],
+    recommendations: [
+      'Move hard-coded secrets into environment variables.',
+      'Upgrade vulnerable packages.',
+    ],
   },
   secrets: {
     total_findings: 3,
@@ -24,7 +27,8 @@ export const findingsReport = {
         package: 'pyyaml',
         version: '5.3',
         severity: 'CRITICAL',
-        summary: 'Arbitrary code execution in full_load through the FullLoader of untrusted YAML input files',
+        summary:
+          'Arbitrary code execution in full_load through the FullLoader of untrusted YAML input files',
       },
       { id: 'CVE-2023-32681', package: 'requests', version: '2.25.0', severity: 'MEDIUM' },
     ],
@@ -55,7 +59,12 @@ export const cleanReport = {
     mock: false,
     findings: [
       { service: 'IAM', title: 'Root account used', severity: 'HIGH' },
-      { service: 'EC2', title: 'Open SSH port', description: 'Port 22 open to 0.0.0.0/0', severity: 'MEDIUM' },
+      {
+        service: 'EC2',
+        title: 'Open SSH port',
+        description: 'Port 22 open to 0.0.0.0/0',
+        severity: 'MEDIUM',
+      },
     ],
   },
   generated_at: '2026-12-17T10:00:00Z',

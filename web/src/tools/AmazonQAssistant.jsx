@@ -54,7 +54,12 @@ export default function AmazonQAssistant({ onClose }) {
           <div className="amazon-q-message assistant" data-testid="amazon-q-waiting">
             <Bot size={16} className="amazon-q-bot" />
             <div className="amazon-q-bubble">
-              추론 중... <span className="waiting-dots" aria-hidden="true"><span>.</span><span>.</span><span>.</span></span>
+              추론 중...{' '}
+              <span className="waiting-dots" aria-hidden="true">
+                <span>.</span>
+                <span>.</span>
+                <span>.</span>
+              </span>
             </div>
           </div>
         )}
@@ -67,7 +72,13 @@ export default function AmazonQAssistant({ onClose }) {
           onChange={(e) => setInput(e.target.value)}
           onKeyDown={onKeyDown}
         />
-        <button type="button" className="tool-icon-button" title="보내기" aria-label="보내기" onClick={send}>
+        <button
+          type="button"
+          className="tool-icon-button"
+          title="보내기"
+          aria-label="보내기"
+          onClick={send}
+        >
           <Send size={14} />
         </button>
       </div>

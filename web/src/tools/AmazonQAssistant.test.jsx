@@ -13,7 +13,9 @@ const messages = () =>
   ]);
 
 function qShell(answer) {
-  const fake = installFakeShell({ commands: { amazon_q_query: ({ question }) => answer(question) } });
+  const fake = installFakeShell({
+    commands: { amazon_q_query: ({ question }) => answer(question) },
+  });
   return () => fake.requests.filter((r) => r.cmd === 'amazon_q_query').map((r) => r.args);
 }
 

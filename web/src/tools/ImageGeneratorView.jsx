@@ -59,14 +59,22 @@ export default function ImageGeneratorView({ prompt }) {
             </div>
             <div className="image-info-description">설명: {picture.description}</div>
             <div className="image-actions">
-              <button type="button" title="SVG 다운로드">📥 SVG</button>
-              <button type="button" title="SVG 복사">📋 복사</button>
-              <button type="button" title="공유">📤 공유</button>
+              <button type="button" title="SVG 다운로드">
+                📥 SVG
+              </button>
+              <button type="button" title="SVG 복사">
+                📋 복사
+              </button>
+              <button type="button" title="공유">
+                📤 공유
+              </button>
             </div>
           </div>
         </>
       ) : (
-        !generating && prompt && !error && <div className="image-waiting">🎨 이미지 생성 준비 중...</div>
+        !generating &&
+        prompt &&
+        !error && <div className="image-waiting">🎨 이미지 생성 준비 중...</div>
       )}
     </div>
   );

@@ -34,7 +34,11 @@ export default function IntegratedTerminal() {
   }
 
   return (
-    <div className="tool-body terminal-panel" data-testid="terminal" onClick={() => inputRef.current?.focus()}>
+    <div
+      className="tool-body terminal-panel"
+      data-testid="terminal"
+      onClick={() => inputRef.current?.focus()}
+    >
       <div className="tool-header">
         <Terminal size={18} color="#94a3b8" />
         <h3>통합 터미널</h3>
@@ -60,7 +64,13 @@ export default function IntegratedTerminal() {
           onChange={(e) => setInput(e.target.value)}
           onKeyDown={onKeyDown}
         />
-        <button type="button" className="tool-icon-button" title="실행" aria-label="실행" onClick={send}>
+        <button
+          type="button"
+          className="tool-icon-button"
+          title="실행"
+          aria-label="실행"
+          onClick={send}
+        >
           <Send size={14} />
         </button>
       </div>

@@ -5,11 +5,19 @@ import userEvent from '@testing-library/user-event';
 import IntegratedTerminal from './IntegratedTerminal.jsx';
 import { installFakeShell } from '../test/fake_shell.js';
 
-const blocks = () => [...screen.getByTestId('terminal-output').querySelectorAll('.terminal-line')].map((e) => e.textContent);
-const GREETING = ['ULVO Vexil Integrated Terminal v1.4.0', '시스템 에이전트와 통신할 준비가 되었습니다.'];
+const blocks = () =>
+  [...screen.getByTestId('terminal-output').querySelectorAll('.terminal-line')].map(
+    (e) => e.textContent,
+  );
+const GREETING = [
+  'ULVO Vexil Integrated Terminal v1.4.0',
+  '시스템 에이전트와 통신할 준비가 되었습니다.',
+];
 
 function terminalShell(run) {
-  const fake = installFakeShell({ commands: { execute_terminal_command: ({ command }) => run(command) } });
+  const fake = installFakeShell({
+    commands: { execute_terminal_command: ({ command }) => run(command) },
+  });
   return () => fake.requests.filter((r) => r.cmd === 'execute_terminal_command').map((r) => r.args);
 }
 
@@ -43,7 +51,11 @@ describe('the integrated terminal', () => {
   it.each([
     ['a failing command', '\n', '[ERROR] \n'],
     ['output and error output of a failure', 'out\n\nerr\n', '[ERROR] out\n\nerr\n'],
-    ['a shell that cannot start', '실행 오류: No such file or directory', '[ERROR] 실행 오류: No such file or directory'],
+    [
+      'a shell that cannot start',
+      '실행 오류: No such file or directory',
+      '[ERROR] 실행 오류: No such file or directory',
+    ],
   ])('%s becomes an error block', async (_name, error, shown) => {
     terminalShell(() => {
       throw error;

@@ -18,7 +18,11 @@ export default function LogMonitor() {
             style={{ color: running ? '#ef4444' : '#34c759' }}
             onClick={toggle}
           >
-            {running ? <Square size={12} fill="currentColor" /> : <Play size={12} fill="currentColor" />}
+            {running ? (
+              <Square size={12} fill="currentColor" />
+            ) : (
+              <Play size={12} fill="currentColor" />
+            )}
             {running ? ' 중지' : ' 시작'}
           </button>
         </div>

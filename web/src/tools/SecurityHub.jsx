@@ -31,7 +31,11 @@ export default function SecurityHub({ onClose, initialTab = 'security' }) {
               aria-selected={active}
               key={tab.id}
               className={`hub-tab${active ? ' active' : ''}`}
-              style={active ? { color: tab.color, borderBottomColor: tab.color, fontWeight: 700 } : undefined}
+              style={
+                active
+                  ? { color: tab.color, borderBottomColor: tab.color, fontWeight: 700 }
+                  : undefined
+              }
               onClick={() => setSelected(tab.id)}
             >
               {tab.label}

@@ -23,7 +23,11 @@ describe('the security hub', () => {
     render(<SecurityHub />);
     expect(tabs().map((t) => t.textContent)).toEqual(['보안 스캔', '통합 터미널', '로그 모니터']);
     expect(tabs()[0]).toHaveAttribute('aria-selected', 'true');
-    expect(tabs()[0]).toHaveStyle({ color: '#34c759', fontWeight: '700', borderBottomColor: '#34c759' });
+    expect(tabs()[0]).toHaveStyle({
+      color: '#34c759',
+      fontWeight: '700',
+      borderBottomColor: '#34c759',
+    });
     expect(tabs()[1]).not.toHaveStyle({ color: '#94a3b8' });
     expect(await screen.findByTestId('security-scan')).toBeInTheDocument();
     expect(screen.queryByTitle('닫기')).toBeNull(); // no close button without onClose

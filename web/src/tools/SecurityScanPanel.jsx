@@ -19,7 +19,12 @@ function FindingSection({ title, color, rows, onIgnore }) {
             <div className="scan-row-detail">{row.detail}</div>
           </div>
           {onIgnore && (
-            <button type="button" className="scan-ignore" title="무시" onClick={() => onIgnore(row.key)}>
+            <button
+              type="button"
+              className="scan-ignore"
+              title="무시"
+              onClick={() => onIgnore(row.key)}
+            >
               ✕
             </button>
           )}
@@ -52,11 +57,25 @@ function Report({ report, ignored, onIgnore }) {
           </div>
         ))}
       </div>
-      <FindingSection title={`🔑 시크릿 (${view.secretRows.length}개)`} color="#f97316" rows={view.secretRows} onIgnore={onIgnore} />
+      <FindingSection
+        title={`🔑 시크릿 (${view.secretRows.length}개)`}
+        color="#f97316"
+        rows={view.secretRows}
+        onIgnore={onIgnore}
+      />
       {view.noSecrets && <Clear text="시크릿 없음" />}
-      <FindingSection title={`🐛 CVE (${view.cveRows.length}개)`} color="#ef4444" rows={view.cveRows} onIgnore={onIgnore} />
+      <FindingSection
+        title={`🐛 CVE (${view.cveRows.length}개)`}
+        color="#ef4444"
+        rows={view.cveRows}
+        onIgnore={onIgnore}
+      />
       {view.noCves && <Clear text="CVE 없음" />}
-      <FindingSection title={`☁️ AWS (${view.awsRows.length}개) · ${view.awsMode}`} color="#fbbf24" rows={view.awsRows} />
+      <FindingSection
+        title={`☁️ AWS (${view.awsRows.length}개) · ${view.awsMode}`}
+        color="#fbbf24"
+        rows={view.awsRows}
+      />
       {view.recommendations.length > 0 && (
         <section className="scan-section">
           <h4 style={{ color: '#6366f1' }}>💡 권고사항</h4>
@@ -86,7 +105,12 @@ export default function SecurityScanPanel() {
             {running === 'scan' ? '스캔 중...' : '스캔 실행'}
           </button>
           {patchableCount(report) > 0 && (
-            <button type="button" className="tool-button patch-button" disabled={busy} onClick={patch}>
+            <button
+              type="button"
+              className="tool-button patch-button"
+              disabled={busy}
+              onClick={patch}
+            >
               <Wrench size={14} />
               {running === 'patch' ? '패치 중...' : '자동 패치 적용'}
             </button>

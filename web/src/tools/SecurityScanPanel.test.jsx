@@ -17,7 +17,11 @@ function deferred() {
 }
 
 // reports: the texts (or thrown failures) load_security_report answers, one per call, the last repeated.
-function shellWith({ reports = [], scan = () => 'Security scan completed', patch = () => '{"patched": []}' } = {}) {
+function shellWith({
+  reports = [],
+  scan = () => 'Security scan completed',
+  patch = () => '{"patched": []}',
+} = {}) {
   let loads = 0;
   const fake = installFakeShell({
     commands: {
@@ -49,9 +53,13 @@ describe('loading the report', () => {
     expect(screen.getByText('🐛 CVE (2개)')).toBeInTheDocument();
     expect(screen.getByText('☁️ AWS (1개) · mock')).toBeInTheDocument();
     expect(screen.getByText('💡 권고사항')).toBeInTheDocument();
-    expect(screen.getByText('1. Move hard-coded secrets into environment variables.')).toBeInTheDocument();
+    expect(
+      screen.getByText('1. Move hard-coded secrets into environment variables.'),
+    ).toBeInTheDocument();
     expect(screen.getByText('2. Upgrade vulnerable packages.')).toBeInTheDocument();
-    expect(screen.getByText(`마지막 스캔: ${new Date(findingsReport.generated_at).toLocaleString()}`)).toBeInTheDocument();
+    expect(
+      screen.getByText(`마지막 스캔: ${new Date(findingsReport.generated_at).toLocaleString()}`),
+    ).toBeInTheDocument();
     // Cloud rows have no ignore button: three secrets and two CVEs do.
     expect(screen.getAllByTitle('무시')).toHaveLength(5);
     expect(screen.queryByTestId('scan-status')).toBeNull();
@@ -64,7 +72,9 @@ describe('loading the report', () => {
   ])('shows the no-report text when %s', async (_name, reports) => {
     if (reports) shellWith({ reports });
     render(<SecurityScanPanel />);
-    expect(await screen.findByText(/스캔 결과가 없습니다\./)).toHaveTextContent('스캔 결과가 없습니다. 스캔 실행을 눌러주세요.');
+    expect(await screen.findByText(/스캔 결과가 없습니다\./)).toHaveTextContent(
+      '스캔 결과가 없습니다. 스캔 실행을 눌러주세요.',
+    );
     expect(screen.getByText('스캔 실행', { selector: 'strong' })).toBeInTheDocument();
     expect(screen.queryByText('자동 패치 적용')).toBeNull();
   });
@@ -95,7 +105,9 @@ describe('scanning', () => {
 
     expect(status()).toBe('스캔 실행 중...');
     expect(screen.getByRole('button', { name: '스캔 중...' })).toBeDisabled();
-    expect(within(screen.getByTestId('scan-busy')).getByText('스캔 실행 중...')).toBeInTheDocument();
+    expect(
+      within(screen.getByTestId('scan-busy')).getByText('스캔 실행 중...'),
+    ).toBeInTheDocument();
     expect(shell.calls('run_security_scan')[0].args).toEqual({});
 
     await act(async () => answer.resolve('Security scan completed\nScore: 45/100 (F)'));
@@ -162,9 +174,15 @@ describe('patching', () => {
     expect(status()).toBe('🔧 패치 적용 중... (완료 후 자동 재스캔)');
     expect(screen.getByRole('button', { name: '패치 중...' })).toBeDisabled();
     expect(screen.getByRole('button', { name: '스캔 실행' })).toBeDisabled();
-    expect(shell.calls('apply_security_patches')[0].args).toEqual({ patchTypes: ['secrets', 'vulns'] });
+    expect(shell.calls('apply_security_patches')[0].args).toEqual({
+      patchTypes: ['secrets', 'vulns'],
+    });
 
-    await act(async () => answer.resolve('{"patched": [{"type": "secrets"}, {"type": "vulns"}], "types": ["secrets", "vulns"]}'));
+    await act(async () =>
+      answer.resolve(
+        '{"patched": [{"type": "secrets"}, {"type": "vulns"}], "types": ["secrets", "vulns"]}',
+      ),
+    );
     await waitFor(() => expect(status()).toBe('✓ 패치 완료 2건 · 재스캔 반영됨'));
     expect(screen.getByText('100/100')).toBeInTheDocument();
     expect(screen.queryByText('자동 패치 적용')).toBeNull(); // nothing left to patch
@@ -216,11 +234,15 @@ describe('ignoring findings', () => {
     expect(screen.getByText('🔑 시크릿 (1개)')).toBeInTheDocument();
     expect(screen.getByText('3개')).toBeInTheDocument();
 
-    await user.click(within(screen.getByText('deploy.sh:12').closest('.scan-row')).getByTitle('무시'));
+    await user.click(
+      within(screen.getByText('deploy.sh:12').closest('.scan-row')).getByTitle('무시'),
+    );
     expect(screen.queryByText(/🔑/)).toBeNull();
     expect(screen.queryByText('시크릿 없음')).toBeNull(); // the report still has secrets
 
-    await user.click(within(screen.getByText('requests 2.25.0').closest('.scan-row')).getByTitle('무시'));
+    await user.click(
+      within(screen.getByText('requests 2.25.0').closest('.scan-row')).getByTitle('무시'),
+    );
     expect(screen.getByText('🐛 CVE (1개)')).toBeInTheDocument();
   });
 });
@@ -231,7 +253,14 @@ describe('what a report holds is text', () => {
       ...findingsReport,
       secrets: {
         total_findings: 1,
-        findings: [{ file: '<img src=x onerror="window.__pwned=1">', line: 1, severity: 'HIGH', pattern: '<b>p</b>' }],
+        findings: [
+          {
+            file: '<img src=x onerror="window.__pwned=1">',
+            line: 1,
+            severity: 'HIGH',
+            pattern: '<b>p</b>',
+          },
+        ],
       },
     };
     shellWith({ reports: [reportText(report)] });

@@ -74,7 +74,10 @@ export function parseReport(text) {
 // Secrets plus CVE findings: the patch button is offered only when this is above zero.
 export function patchableCount(report) {
   if (!report) return 0;
-  return count(objectOr(report.secrets).total_findings) + count(objectOr(report.vulnerabilities).total_vulnerabilities);
+  return (
+    count(objectOr(report.secrets).total_findings) +
+    count(objectOr(report.vulnerabilities).total_vulnerabilities)
+  );
 }
 
 // The status text after a patch, from the patch script's answer.

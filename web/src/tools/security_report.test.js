@@ -57,7 +57,11 @@ describe('parsing the report text', () => {
 
 describe('the patch status', () => {
   it.each([
-    ['two patches', '{"patched": [{"type": "secrets"}, {"type": "vulns"}], "types": ["secrets"]}', '✓ 패치 완료 2건 · 재스캔 반영됨'],
+    [
+      'two patches',
+      '{"patched": [{"type": "secrets"}, {"type": "vulns"}], "types": ["secrets"]}',
+      '✓ 패치 완료 2건 · 재스캔 반영됨',
+    ],
     ['no patched member', '{"types": []}', '✓ 패치 완료 0건 · 재스캔 반영됨'],
     ['an empty list', '{"patched": []}', '✓ 패치 완료 0건 · 재스캔 반영됨'],
     ['patched not a list', '{"patched": "all"}', '✓ 패치 완료 0건 · 재스캔 반영됨'],
@@ -143,20 +147,32 @@ describe('the view of a report', () => {
 
   it('gives every row its ignore key', () => {
     const view = reportView(findingsReport, new Set());
-    expect(view.secretRows.map((r) => r.key)).toEqual(['s_config/aws.py_4', 's_config/aws.py_4', 's_deploy.sh_12']);
+    expect(view.secretRows.map((r) => r.key)).toEqual([
+      's_config/aws.py_4',
+      's_config/aws.py_4',
+      's_deploy.sh_12',
+    ]);
     expect(view.cveRows.map((r) => r.key)).toEqual(['v_CVE-2020-14343', 'v_CVE-2023-32681']);
   });
 
   it('shows any odd value of an outside report as text instead of failing', () => {
     const odd = {
       score: { score: '?', grade: { letter: 'A' }, recommendations: [7, null, { x: 1 }] },
-      secrets: { total_findings: 'many', findings: [null, { file: ['a'], line: { n: 1 }, pattern: 3 }] },
+      secrets: {
+        total_findings: 'many',
+        findings: [null, { file: ['a'], line: { n: 1 }, pattern: 3 }],
+      },
       vulnerabilities: { total_vulnerabilities: 1, vulnerabilities: 'none' },
       aws: { findings: {} },
       generated_at: 'not a date',
     };
     const view = reportView(odd, new Set());
-    expect(view.cards[0]).toEqual({ label: '종합 점수', value: '?/100', line: 'Grade {"letter":"A"}', color: '#ffffff' });
+    expect(view.cards[0]).toEqual({
+      label: '종합 점수',
+      value: '?/100',
+      line: 'Grade {"letter":"A"}',
+      color: '#ffffff',
+    });
     expect(view.cards[1].value).toBe('0개');
     expect(view.secretRows.map((r) => [r.main, r.detail])).toEqual([
       [':', ''],

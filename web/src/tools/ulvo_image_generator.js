@@ -76,14 +76,18 @@ export function generatePattern(kind, S = SIZE) {
     for (let y = 0; y < S; y += T) {
       for (let x = 0; x < S; x += T) {
         const fill = PALETTE[(x / T + y / T) % 4];
-        shapes.push(`<rect x="${x}" y="${y}" width="${T}" height="${T}" fill="${fill}" stroke="white" stroke-width="2"/>`);
+        shapes.push(
+          `<rect x="${x}" y="${y}" width="${T}" height="${T}" fill="${fill}" stroke="white" stroke-width="2"/>`,
+        );
       }
     }
   } else if (kind === 'fractal') {
     for (let y = 0; y < S; y += 20) {
       for (let x = 0; x < S; x += 20) {
         const v = Math.floor(Math.sin(x / 50) * 127 + 128);
-        shapes.push(`<rect x="${x}" y="${y}" width="20" height="20" fill="rgb(${v},${255 - v},${v})"/>`);
+        shapes.push(
+          `<rect x="${x}" y="${y}" width="20" height="20" fill="rgb(${v},${255 - v},${v})"/>`,
+        );
       }
     }
   }
@@ -102,9 +106,24 @@ export function generateCube(S = SIZE) {
     '<stop offset="0%" stop-color="rgb(200,200,200)"/><stop offset="100%" stop-color="rgb(100,100,100)"/>' +
     '</linearGradient><filter id="shadow3d"><feDropShadow dx="4" dy="4" stdDeviation="4" flood-opacity="0.5"/></filter></defs>';
   const stroke = 'stroke="rgb(50,50,50)" stroke-width="2"';
-  const front = polygon([[c - d, c - d], [c + d, c - d], [c + d, c + d], [c - d, c + d]]);
-  const top = polygon([[c - d, c - d], [c - d + 30, c - d - 30], [c + d + 30, c - d - 30], [c + d, c - d]]);
-  const right = polygon([[c + d, c - d], [c + d + 30, c - d - 30], [c + d + 30, c + d - 30], [c + d, c + d]]);
+  const front = polygon([
+    [c - d, c - d],
+    [c + d, c - d],
+    [c + d, c + d],
+    [c - d, c + d],
+  ]);
+  const top = polygon([
+    [c - d, c - d],
+    [c - d + 30, c - d - 30],
+    [c + d + 30, c - d - 30],
+    [c + d, c - d],
+  ]);
+  const right = polygon([
+    [c + d, c - d],
+    [c + d + 30, c - d - 30],
+    [c + d + 30, c + d - 30],
+    [c + d, c + d],
+  ]);
   return svgDocument(
     `<!-- 큐브 앞면 --><polygon points="${front}" fill="url(#cubeGrad)" ${stroke} filter="url(#shadow3d)"/>` +
       `<!-- 큐브 윗면 --><polygon points="${top}" fill="rgb(220,220,220)" ${stroke}/>` +
@@ -121,7 +140,11 @@ export function generatePyramid(S = SIZE) {
     '<defs><linearGradient id="pyramidGrad" x1="50%" y1="0%" x2="50%" y2="100%">' +
     '<stop offset="0%" stop-color="rgb(255,200,100)"/><stop offset="100%" stop-color="rgb(200,100,50)"/>' +
     '</linearGradient></defs>';
-  const triangle = polygon([[c, c - d], [c - d, c + d], [c + d, c + d]]);
+  const triangle = polygon([
+    [c, c - d],
+    [c - d, c + d],
+    [c + d, c + d],
+  ]);
   return svgDocument(
     `<!-- 피라미드 --><polygon points="${triangle}" fill="url(#pyramidGrad)" stroke="rgb(100,50,0)" stroke-width="2"/>` +
       `<!-- 베이스 --><line x1="${c - d}" y1="${c + d}" x2="${c + d}" y2="${c + d}" stroke="rgb(100,50,0)" stroke-width="3"/>`,
@@ -136,7 +159,13 @@ const RULES = [
   [['cube', '3d'], () => generateCube(), '3d', '3D 큐브', '현실적인 3D 렌더링 큐브'],
   [['pyramid'], () => generatePyramid(), '3d', '3D 피라미드', '입체적인 3D 피라미드'],
   [['mandala'], () => generatePattern('mandala'), '2d', '만다라', '대칭적인 만다라 패턴'],
-  [['tessellation', 'tile'], () => generatePattern('tessellation'), '2d', '타일 패턴', '규칙적인 타일 패턴'],
+  [
+    ['tessellation', 'tile'],
+    () => generatePattern('tessellation'),
+    '2d',
+    '타일 패턴',
+    '규칙적인 타일 패턴',
+  ],
   [['fractal'], () => generatePattern('fractal'), '2d', '프랙탈', '수학적 프랙탈 패턴'],
 ];
 const FALLBACK = [[], (h) => generateLandscape(h), '2d', '풍경', '기본 풍경 생성'];

@@ -20,9 +20,15 @@ describe('prompt hash', () => {
     ['abc', 96354],
     ['a', 97],
     // Wraps around 32 bits on the way; the absolute value of the signed result.
-    ['hello world, this wraps', Math.abs(
-      [...'hello world, this wraps'].reduce((h, ch) => (Math.imul(h, 31) + ch.charCodeAt(0)) | 0, 0),
-    )],
+    [
+      'hello world, this wraps',
+      Math.abs(
+        [...'hello world, this wraps'].reduce(
+          (h, ch) => (Math.imul(h, 31) + ch.charCodeAt(0)) | 0,
+          0,
+        ),
+      ),
+    ],
     ['한글', Math.abs((Math.imul(0xd55c, 31) + 0xae00) | 0)],
   ])('of %j is %i', (prompt, hash) => {
     expect(promptHash(prompt)).toBe(hash);
@@ -47,7 +53,14 @@ describe('picture rules', () => {
     ['고양이', '풍경', '2d', '기본 풍경 생성'],
   ])('%j gives %s', async (prompt, style, category, description) => {
     const picture = await generateAdvancedImage(prompt);
-    expect(picture).toMatchObject({ prompt, style, category, description, width: 512, height: 512 });
+    expect(picture).toMatchObject({
+      prompt,
+      style,
+      category,
+      description,
+      width: 512,
+      height: 512,
+    });
     const root = parse(picture.svg);
     expect([root.getAttribute('width'), root.getAttribute('height'), root.namespaceURI]).toEqual([
       '512',

@@ -18,7 +18,10 @@ export function amazonQFailureText(failure) {
 export function useAmazonQ() {
   const [messages, setMessages] = useState(() => [message('assistant', AMAZON_Q_GREETING)]);
   const [pending, setPending] = useState(0);
-  const add = useCallback((role, content) => setMessages((list) => [...list, message(role, content)]), []);
+  const add = useCallback(
+    (role, content) => setMessages((list) => [...list, message(role, content)]),
+    [],
+  );
 
   // Questions may overlap; each answer is appended when it arrives.
   const ask = useCallback(

@@ -61,19 +61,16 @@ export function useSecurityScan() {
   }, [loadReport]);
 
   // One scan or patch at a time; the buttons are disabled meanwhile, this also holds for a double click.
-  const run = useCallback(
-    async (kind, startStatus, work) => {
-      if (busy.current) return;
-      busy.current = true;
-      dispatch({ type: 'run-started', kind, status: startStatus });
-      try {
-        dispatch({ type: 'run-ended', status: await work() });
-      } finally {
-        busy.current = false;
-      }
-    },
-    [],
-  );
+  const run = useCallback(async (kind, startStatus, work) => {
+    if (busy.current) return;
+    busy.current = true;
+    dispatch({ type: 'run-started', kind, status: startStatus });
+    try {
+      dispatch({ type: 'run-ended', status: await work() });
+    } finally {
+      busy.current = false;
+    }
+  }, []);
 
   const scan = useCallback(
     () =>

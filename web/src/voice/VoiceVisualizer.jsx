@@ -31,7 +31,9 @@ export default function VoiceVisualizer({ mode, active, onClose }) {
     <div className="voice-visualizer" data-testid="voice-visualizer" onClick={onClose}>
       <div className="voice-visualizer-content" onClick={(e) => e.stopPropagation()}>
         <canvas ref={canvasRef} width={SIZE} height={SIZE} />
-        <div className="voice-label">{mode === 'input' ? '음성 입력 중...' : '음성 출력 중...'}</div>
+        <div className="voice-label">
+          {mode === 'input' ? '음성 입력 중...' : '음성 출력 중...'}
+        </div>
         <div className="voice-hint">(ESC 키 또는 클릭으로 종료)</div>
       </div>
     </div>

@@ -27,7 +27,9 @@ afterEach(() => vi.restoreAllMocks());
 
 describe('VoiceVisualizer', () => {
   it('renders nothing while inactive', () => {
-    const { container } = render(<VoiceVisualizer mode="input" active={false} onClose={() => {}} />);
+    const { container } = render(
+      <VoiceVisualizer mode="input" active={false} onClose={() => {}} />,
+    );
     expect(container).toBeEmptyDOMElement();
   });
 

@@ -69,7 +69,10 @@ describe('speaking an answer', () => {
     const [url, init] = fetch.mock.calls[0];
     expect(url).toBe('https://api.elevenlabs.io/v1/text-to-speech/voice%2F..%2Fx%3Fy');
     expect(init.method).toBe('POST');
-    expect(init.headers).toEqual({ 'Content-Type': 'application/json', 'xi-api-key': 'secret-key' });
+    expect(init.headers).toEqual({
+      'Content-Type': 'application/json',
+      'xi-api-key': 'secret-key',
+    });
     expect(JSON.parse(init.body)).toEqual({
       text: '답변',
       model_id: 'eleven_monolingual_v1',
@@ -80,19 +83,35 @@ describe('speaking an answer', () => {
   });
 
   it.each([
-    ['detail.message', answer(401, '{"detail":{"message":"invalid key"}}', 'Unauthorized'), 'TTS API Error: invalid key'],
-    ['no detail', answer(500, '{"error":1}', 'Internal Server Error'), 'TTS API Error: Internal Server Error'],
+    [
+      'detail.message',
+      answer(401, '{"detail":{"message":"invalid key"}}', 'Unauthorized'),
+      'TTS API Error: invalid key',
+    ],
+    [
+      'no detail',
+      answer(500, '{"error":1}', 'Internal Server Error'),
+      'TTS API Error: Internal Server Error',
+    ],
     ['no JSON', answer(502, 'bad gateway', 'Bad Gateway'), 'TTS API Error: Bad Gateway'],
   ])('an error answer with %s is logged and never thrown', async (_name, response, text) => {
-    vi.stubGlobal('fetch', vi.fn(async () => response));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => response),
+    );
     const { output, settings } = await voiceModules();
     await settings.saveSpeechSettings({ key: 'k', voiceId: '' });
     await expect(output.speak('x')).resolves.toBeUndefined();
-    expect(logs.some((line) => line.startsWith('[TTS] API Error:') && line.endsWith(text))).toBe(true);
+    expect(logs.some((line) => line.startsWith('[TTS] API Error:') && line.endsWith(text))).toBe(
+      true,
+    );
   });
 
   it('a network failure is logged as a conversion failure', async () => {
-    vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))),
+    );
     const { output, settings } = await voiceModules();
     await settings.saveSpeechSettings({ key: 'k' });
     await expect(output.speak('x')).resolves.toBeUndefined();
@@ -100,7 +119,10 @@ describe('speaking an answer', () => {
   });
 
   it('falls back to an audio element when no audio context can be made', async () => {
-    vi.stubGlobal('fetch', vi.fn(async () => answer(200, new Uint8Array([9]))));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => answer(200, new Uint8Array([9]))),
+    );
     vi.stubGlobal('AudioContext', undefined);
     const made = [];
     class FakeAudio {
@@ -161,7 +183,10 @@ describe('keeping the key and voice id', () => {
     await expect(settings.readSpeechSettings()).resolves.toEqual({ key: 'sk-1', voiceId: 'v2' });
     await settings.saveSpeechSettings({ key: '', voiceId: '' });
     expect(ring.entries.size).toBe(0);
-    await expect(settings.readSpeechSettings()).resolves.toEqual({ key: '', voiceId: settings.DEFAULT_VOICE_ID });
+    await expect(settings.readSpeechSettings()).resolves.toEqual({
+      key: '',
+      voiceId: settings.DEFAULT_VOICE_ID,
+    });
   });
 
   it('a failing store rejects the save and reads fall back to memory without logging the key', async () => {
@@ -176,8 +201,13 @@ describe('keeping the key and voice id', () => {
       },
     });
     const { settings } = await voiceModules();
-    await expect(settings.saveSpeechSettings({ key: 'sk-secret', voiceId: 'v' })).rejects.toBe('keyring locked');
-    await expect(settings.readSpeechSettings()).resolves.toEqual({ key: 'sk-secret', voiceId: 'v' });
+    await expect(settings.saveSpeechSettings({ key: 'sk-secret', voiceId: 'v' })).rejects.toBe(
+      'keyring locked',
+    );
+    await expect(settings.readSpeechSettings()).resolves.toEqual({
+      key: 'sk-secret',
+      voiceId: 'v',
+    });
     expect(logs.join('\n')).not.toContain('sk-secret');
   });
 });
@@ -193,19 +223,29 @@ describe('debug tools', () => {
   });
 
   it('lists voices with their ids and never logs the key', async () => {
-    const fetch = vi.fn(async () => answer(200, '{"voices":[{"name":"Rachel","voice_id":"21m"},{"name":"Adam","voice_id":"pN"}]}'));
+    const fetch = vi.fn(async () =>
+      answer(
+        200,
+        '{"voices":[{"name":"Rachel","voice_id":"21m"},{"name":"Adam","voice_id":"pN"}]}',
+      ),
+    );
     vi.stubGlobal('fetch', fetch);
     const { debug, settings } = await voiceModules();
     await settings.saveSpeechSettings({ key: 'sk-debug' });
     await debug.listVoices();
     expect(fetch.mock.calls[0][0]).toBe('https://api.elevenlabs.io/v1/voices');
-    expect(logs).toEqual(expect.arrayContaining(['📋 Available Voices:', '- Rachel (ID: 21m)', '- Adam (ID: pN)']));
+    expect(logs).toEqual(
+      expect.arrayContaining(['📋 Available Voices:', '- Rachel (ID: 21m)', '- Adam (ID: pN)']),
+    );
     await debug.testElevenLabs();
     expect(logs.join('\n')).not.toContain('sk-debug');
   });
 
   it('testElevenLabs logs the error answer and stops', async () => {
-    vi.stubGlobal('fetch', vi.fn(async () => answer(401, '{"detail":{"message":"bad"}}', 'Unauthorized')));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => answer(401, '{"detail":{"message":"bad"}}', 'Unauthorized')),
+    );
     const { debug, settings } = await voiceModules();
     await settings.saveSpeechSettings({ key: 'k' });
     await debug.testElevenLabs();

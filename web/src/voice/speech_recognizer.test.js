@@ -68,7 +68,12 @@ describe('SpeechRecognizer', () => {
     const recognizer = new SpeechRecognizer(callbacks());
     const r = FakeRecognition.instances[0];
     expect(recognizer.supported).toBe(true);
-    expect([r.continuous, r.interimResults, r.lang, r.maxAlternatives]).toEqual([false, true, 'ko-KR', 1]);
+    expect([r.continuous, r.interimResults, r.lang, r.maxAlternatives]).toEqual([
+      false,
+      true,
+      'ko-KR',
+      1,
+    ]);
   });
 
   it('prefers the standard recognition class over the prefixed one', () => {
@@ -81,7 +86,10 @@ describe('SpeechRecognizer', () => {
   it('reports only the final transcript, trimmed, once per result event', () => {
     const cb = callbacks();
     const recognizer = new SpeechRecognizer(cb);
-    recognizer.recognition.onresult({ resultIndex: 0, results: results(['안녕', false], [' 오늘 날씨 ', true]) });
+    recognizer.recognition.onresult({
+      resultIndex: 0,
+      results: results(['안녕', false], [' 오늘 날씨 ', true]),
+    });
     expect(cb.onTranscription).toHaveBeenCalledTimes(1);
     expect(cb.onTranscription).toHaveBeenCalledWith('오늘 날씨');
   });
@@ -89,7 +97,10 @@ describe('SpeechRecognizer', () => {
   it('walks results from the event index and joins finals with a blank', () => {
     const cb = callbacks();
     const recognizer = new SpeechRecognizer(cb);
-    recognizer.recognition.onresult({ resultIndex: 1, results: results(['old', true], ['a', true], ['b', true]) });
+    recognizer.recognition.onresult({
+      resultIndex: 1,
+      results: results(['old', true], ['a', true], ['b', true]),
+    });
     expect(cb.onTranscription).toHaveBeenCalledWith('a b');
   });
 

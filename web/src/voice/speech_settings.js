@@ -25,7 +25,10 @@ export async function readSpeechSettings() {
   if (!bridgeAvailable) return { ...memory };
   try {
     const store = await credentials();
-    const [key, voiceId] = await Promise.all([store.getSecret(KEY_ACCOUNT), store.getSecret(VOICE_ACCOUNT)]);
+    const [key, voiceId] = await Promise.all([
+      store.getSecret(KEY_ACCOUNT),
+      store.getSecret(VOICE_ACCOUNT),
+    ]);
     return { key: typeof key === 'string' ? key : '', voiceId: cleanVoiceId(voiceId) };
   } catch (err) {
     console.warn('[TTS] 자격 증명 저장소를 읽지 못했습니다:', String(err));

@@ -67,7 +67,11 @@ export const MERIDIANS = Array.from({ length: 40 }, (_, k) => (k / 40) * 2 * Mat
 export const SEGMENTS = 140;
 
 export function spherePoint(polar, azimuth, r = RADIUS) {
-  return [r * Math.sin(polar) * Math.cos(azimuth), -r * Math.cos(polar), r * Math.sin(polar) * Math.sin(azimuth)];
+  return [
+    r * Math.sin(polar) * Math.cos(azimuth),
+    -r * Math.cos(polar),
+    r * Math.sin(polar) * Math.sin(azimuth),
+  ];
 }
 
 // Nearer segments (small z) are brighter, more opaque and wider.

@@ -6,8 +6,26 @@ import { agentColour, batchColour, translucent } from './status_colours.js';
 const AGENT_MARKS = { idle: '⏸️', working: '⚙️', completed: '✅', failed: '❌' };
 
 const LABELS = {
-  ko: ['전체 에이전트', '활성 에이전트', '유휴 에이전트', '전체 진행도', '처리량', '남은 시간', '에이전트 풀 상태', '병렬 작업 배치'],
-  en: ['Total Agents', 'Active Agents', 'Idle Agents', 'Overall Progress', 'Throughput', 'Time Left', 'Agent Pool Status', 'Parallel Task Batches'],
+  ko: [
+    '전체 에이전트',
+    '활성 에이전트',
+    '유휴 에이전트',
+    '전체 진행도',
+    '처리량',
+    '남은 시간',
+    '에이전트 풀 상태',
+    '병렬 작업 배치',
+  ],
+  en: [
+    'Total Agents',
+    'Active Agents',
+    'Idle Agents',
+    'Overall Progress',
+    'Throughput',
+    'Time Left',
+    'Agent Pool Status',
+    'Parallel Task Batches',
+  ],
 };
 
 export default function AgentPoolPanel({ poolState, language }) {
@@ -50,7 +68,10 @@ export default function AgentPoolPanel({ poolState, language }) {
             <div
               className="pool-agent"
               key={agent.id}
-              style={{ borderColor: translucent(colour, 0.35), background: translucent(colour, 0.08) }}
+              style={{
+                borderColor: translucent(colour, 0.35),
+                background: translucent(colour, 0.08),
+              }}
             >
               <span>{AGENT_MARKS[agent.status] ?? '📦'}</span>
               <div className="pool-agent-name">{agent.name}</div>

@@ -3,12 +3,37 @@ import { useState } from 'react';
 import { translucent } from './status_colours.js';
 
 const TYPE_MARKS = { approval: '✋', decision: '🔀', review: '👁️', adjustment: '⚙️' };
-const STATUS_COLOURS = { pending: '#f59e0b', approved: '#10b981', rejected: '#ef4444', adjusted: '#f59e0b' };
+const STATUS_COLOURS = {
+  pending: '#f59e0b',
+  approved: '#10b981',
+  rejected: '#ef4444',
+  adjusted: '#f59e0b',
+};
 const OTHER_STATUS = '#3b82f6';
 
 const TEXTS = {
-  ko: { approve: '승인', reject: '거부', select: '실행 경로 선택', confirm: '확인', details: '상세보기', time: '소요시간', cost: '비용', quality: '품질', risk: '위험도' },
-  en: { approve: 'Approve', reject: 'Reject', select: 'Select Execution Path', confirm: 'Confirm', details: 'Details', time: 'Time', cost: 'Cost', quality: 'Quality', risk: 'Risk' },
+  ko: {
+    approve: '승인',
+    reject: '거부',
+    select: '실행 경로 선택',
+    confirm: '확인',
+    details: '상세보기',
+    time: '소요시간',
+    cost: '비용',
+    quality: '품질',
+    risk: '위험도',
+  },
+  en: {
+    approve: 'Approve',
+    reject: 'Reject',
+    select: 'Select Execution Path',
+    confirm: 'Confirm',
+    details: 'Details',
+    time: 'Time',
+    cost: 'Cost',
+    quality: 'Quality',
+    risk: 'Risk',
+  },
 };
 
 function PathOptions({ checkpoint, texts, pending, onSelectPath }) {
@@ -36,10 +61,18 @@ function PathOptions({ checkpoint, texts, pending, onSelectPath }) {
           </div>
           <div className="checkpoint-option-description">{option.description}</div>
           <div className="checkpoint-option-figures">
-            <span>{texts.time}: {option.estimatedTime}분</span>
-            <span>{texts.cost}: {option.estimatedCost}/10</span>
-            <span>{texts.quality}: {option.quality}%</span>
-            <span>{texts.risk}: {option.risk}%</span>
+            <span>
+              {texts.time}: {option.estimatedTime}분
+            </span>
+            <span>
+              {texts.cost}: {option.estimatedCost}/10
+            </span>
+            <span>
+              {texts.quality}: {option.quality}%
+            </span>
+            <span>
+              {texts.risk}: {option.risk}%
+            </span>
           </div>
         </button>
       ))}
@@ -47,20 +80,33 @@ function PathOptions({ checkpoint, texts, pending, onSelectPath }) {
   );
 }
 
-export default function CheckpointCard({ checkpoint, language, onApprove, onReject, onSelectPath }) {
+export default function CheckpointCard({
+  checkpoint,
+  language,
+  onApprove,
+  onReject,
+  onSelectPath,
+}) {
   const [showDetails, setShowDetails] = useState(false);
   const texts = language === 'ko' ? TEXTS.ko : TEXTS.en;
   const pending = checkpoint.status === 'pending';
   const colour = STATUS_COLOURS[checkpoint.status] ?? OTHER_STATUS;
   return (
-    <div className="checkpoint-card" style={{ borderColor: colour }} data-testid={`checkpoint-${checkpoint.id}`}>
+    <div
+      className="checkpoint-card"
+      style={{ borderColor: colour }}
+      data-testid={`checkpoint-${checkpoint.id}`}
+    >
       <div className="checkpoint-head">
         <span className="checkpoint-mark">{TYPE_MARKS[checkpoint.type] ?? '📋'}</span>
         <div>
           <div className="checkpoint-title">{checkpoint.title}</div>
           <div className="checkpoint-description">{checkpoint.description}</div>
         </div>
-        <span className="status-badge" style={{ color: colour, background: translucent(colour, 0.15) }}>
+        <span
+          className="status-badge"
+          style={{ color: colour, background: translucent(colour, 0.15) }}
+        >
           {checkpoint.status}
         </span>
       </div>
@@ -76,7 +122,12 @@ export default function CheckpointCard({ checkpoint, language, onApprove, onReje
         </div>
       )}
       {checkpoint.type === 'decision' && Array.isArray(checkpoint.options) && (
-        <PathOptions checkpoint={checkpoint} texts={texts} pending={pending} onSelectPath={onSelectPath} />
+        <PathOptions
+          checkpoint={checkpoint}
+          texts={texts}
+          pending={pending}
+          onSelectPath={onSelectPath}
+        />
       )}
       {checkpoint.type === 'review' && (
         <>
@@ -88,7 +139,9 @@ export default function CheckpointCard({ checkpoint, language, onApprove, onReje
               📊 {texts.details}
             </button>
           </div>
-          {showDetails && <pre className="checkpoint-details">{JSON.stringify(checkpoint, null, 2)}</pre>}
+          {showDetails && (
+            <pre className="checkpoint-details">{JSON.stringify(checkpoint, null, 2)}</pre>
+          )}
         </>
       )}
     </div>

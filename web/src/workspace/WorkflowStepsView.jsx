@@ -7,8 +7,20 @@ import CheckpointCard from './CheckpointCard.jsx';
 import './workflow.css';
 
 const HEADINGS = {
-  ko: { control: '워크플로우 제어', talk: '에이전트 대화', tasks: '에이전트 작업', artifacts: '생성된 산출물', final: '최종 결과' },
-  en: { control: 'Workflow Control', talk: 'Agent Communication', tasks: 'Agent Tasks', artifacts: 'Artifacts', final: 'Final Result' },
+  ko: {
+    control: '워크플로우 제어',
+    talk: '에이전트 대화',
+    tasks: '에이전트 작업',
+    artifacts: '생성된 산출물',
+    final: '최종 결과',
+  },
+  en: {
+    control: 'Workflow Control',
+    talk: 'Agent Communication',
+    tasks: 'Agent Tasks',
+    artifacts: 'Artifacts',
+    final: 'Final Result',
+  },
 };
 
 function StatusMark({ status }) {
@@ -24,7 +36,8 @@ function StatusMark({ status }) {
 }
 
 export function outputPreview(output) {
-  const text = output !== null && typeof output === 'object' ? JSON.stringify(output) : String(output ?? '');
+  const text =
+    output !== null && typeof output === 'object' ? JSON.stringify(output) : String(output ?? '');
   return text.length > 100 ? `${text.slice(0, 100)}...` : text;
 }
 
@@ -62,7 +75,8 @@ function StepBody({ step, headings, language, onApprove, onReject, onSelectPath 
           <div className="step-section-title">⚙️ {headings.tasks}</div>
           {step.actionLogs.map((log, i) => (
             <div className="step-log" key={i}>
-              <b>{log.agent}</b> {log.description} <span className="step-duration">{log.duration}ms</span>
+              <b>{log.agent}</b> {log.description}{' '}
+              <span className="step-duration">{log.duration}ms</span>
               <div className="step-output">{outputPreview(log.output)}</div>
             </div>
           ))}
@@ -73,7 +87,8 @@ function StepBody({ step, headings, language, onApprove, onReject, onSelectPath 
           <div className="step-section-title">📦 {headings.artifacts}</div>
           {step.artifacts.map((a) => (
             <div className="step-artifact" key={a.id}>
-              <b>{a.name}</b> {a.type} • {a.path} <span className="step-creator">{a.createdBy}</span>
+              <b>{a.name}</b> {a.type} • {a.path}{' '}
+              <span className="step-creator">{a.createdBy}</span>
             </div>
           ))}
         </div>
@@ -87,7 +102,15 @@ function StepBody({ step, headings, language, onApprove, onReject, onSelectPath 
   );
 }
 
-export default function WorkflowStepsView({ steps, language, finalResult, onApprove, onReject, onSelectPath, poolState }) {
+export default function WorkflowStepsView({
+  steps,
+  language,
+  finalResult,
+  onApprove,
+  onReject,
+  onSelectPath,
+  poolState,
+}) {
   const [open, setOpen] = useState(() => new Set());
   const ko = language === 'ko';
   const headings = ko ? HEADINGS.ko : HEADINGS.en;
@@ -102,13 +125,19 @@ export default function WorkflowStepsView({ steps, language, finalResult, onAppr
     <div className="workflow-steps" data-testid="workflow-steps">
       {poolState && <AgentPoolPanel poolState={poolState} language={language} />}
       {steps.map((step) => (
-        <div className={`workflow-step ${step.status}`} key={step.step} data-testid={`step-${step.step}`}>
+        <div
+          className={`workflow-step ${step.status}`}
+          key={step.step}
+          data-testid={`step-${step.step}`}
+        >
           <button type="button" className="step-header" onClick={() => toggle(step.step)}>
             <StatusMark status={step.status} />
             <span className="step-title">
               {ko ? `단계 ${step.step}: ${step.name}` : `Step ${step.step}: ${step.name}`}
             </span>
-            {step.duration !== undefined && <span className="step-duration">{step.duration}ms</span>}
+            {step.duration !== undefined && (
+              <span className="step-duration">{step.duration}ms</span>
+            )}
             {open.has(step.step) ? <ChevronDown size={16} /> : <ChevronRight size={16} />}
           </button>
           {open.has(step.step) && (

@@ -4,10 +4,30 @@ import { ChevronDown, ChevronUp, Compass, Cpu, GitBranch, Merge, Search } from '
 import GlassIcon from '../common/GlassIcon.jsx';
 
 const STEPS = [
-  { icon: Search, gradient: 'from-blue-400', ko: ['분석', '입력 내용 분석 및 컨텍스트 파악'], en: ['Analyze', 'Analyze input & context'] },
-  { icon: Compass, gradient: 'from-purple-400', ko: ['계획', '다중 에이전트 협력 계획 수립'], en: ['Plan', 'Plan multi-agent workflow'] },
-  { icon: Cpu, gradient: 'from-amber-400', ko: ['실행', '에이전트 병렬 작동 및 조율'], en: ['Execute', 'Execute agents in parallel'] },
-  { icon: Merge, gradient: 'from-emerald-400', ko: ['통합', '결과 통합 및 최적화'], en: ['Integrate', 'Integrate & optimize results'] },
+  {
+    icon: Search,
+    gradient: 'from-blue-400',
+    ko: ['분석', '입력 내용 분석 및 컨텍스트 파악'],
+    en: ['Analyze', 'Analyze input & context'],
+  },
+  {
+    icon: Compass,
+    gradient: 'from-purple-400',
+    ko: ['계획', '다중 에이전트 협력 계획 수립'],
+    en: ['Plan', 'Plan multi-agent workflow'],
+  },
+  {
+    icon: Cpu,
+    gradient: 'from-amber-400',
+    ko: ['실행', '에이전트 병렬 작동 및 조율'],
+    en: ['Execute', 'Execute agents in parallel'],
+  },
+  {
+    icon: Merge,
+    gradient: 'from-emerald-400',
+    ko: ['통합', '결과 통합 및 최적화'],
+    en: ['Integrate', 'Integrate & optimize results'],
+  },
 ];
 
 export default function WorkspaceModePanel({ language }) {

@@ -102,7 +102,8 @@ export class AgentPoolManager {
       }
       const runs = batch.tasks.map((task, i) => {
         // With no agent to run it, a task ends abnormally at once.
-        if (batch.agents.length === 0) return Promise.reject(new Error('no idle agent for the task'));
+        if (batch.agents.length === 0)
+          return Promise.reject(new Error('no idle agent for the task'));
         return this.executeTask(batch.agents[i % batch.agents.length], task, batch, eventCallback);
       });
       const outcomes = await Promise.allSettled(runs);
@@ -126,7 +127,13 @@ export class AgentPoolManager {
     agent.assignedTasks.push(task);
     task.status = 'running';
     const startTime = this.now();
-    const base = { agentId: agent.id, agentName: agent.name, taskId: task.id, taskType: task.taskType, batchId: batch.id };
+    const base = {
+      agentId: agent.id,
+      agentName: agent.name,
+      taskId: task.id,
+      taskType: task.taskType,
+      batchId: batch.id,
+    };
     eventCallback({ ...base, status: 'running', startTime });
     try {
       await this.sleep(this.workTime());
@@ -139,7 +146,8 @@ export class AgentPoolManager {
       task.status = 'failed';
       task.error = err?.message ?? String(err);
       task.executionTime = this.now() - startTime;
-      if (this.config.retryPolicy.maxRetries > 0) return this.retryTask(agent, task, batch, eventCallback, 0);
+      if (this.config.retryPolicy.maxRetries > 0)
+        return this.retryTask(agent, task, batch, eventCallback, 0);
       throw err;
     }
   }
@@ -147,7 +155,11 @@ export class AgentPoolManager {
   async retryTask(agent, task, batch, eventCallback, attempt) {
     const base = { agentId: agent.id, taskId: task.id, batchId: batch.id };
     if (attempt >= this.config.retryPolicy.maxRetries) {
-      eventCallback({ ...base, status: task.status, message: `Task failed after ${attempt} retries` });
+      eventCallback({
+        ...base,
+        status: task.status,
+        message: `Task failed after ${attempt} retries`,
+      });
       throw new Error(task.error);
     }
     await this.sleep(this.config.retryPolicy.delayMs);
@@ -164,13 +176,21 @@ export class AgentPoolManager {
 
   getPoolState() {
     // Snapshots: views keep what they were given while the pool goes on changing its records.
-    const agents = [...this.pool.values()].map((a) => ({ ...a, assignedTasks: [...a.assignedTasks] }));
-    const batches = [...this.batches.values()].map((b) => ({ ...b, agents: b.agents.map((a) => ({ ...a })) }));
+    const agents = [...this.pool.values()].map((a) => ({
+      ...a,
+      assignedTasks: [...a.assignedTasks],
+    }));
+    const batches = [...this.batches.values()].map((b) => ({
+      ...b,
+      agents: b.agents.map((a) => ({ ...a })),
+    }));
     const sum = (list, pick) => list.reduce((total, item) => total + (pick(item) ?? 0), 0);
 
     const totalTasks = sum(batches, (b) => b.totalTasks);
     const overallProgress =
-      batches.length === 0 || totalTasks === 0 ? 0 : Math.round((sum(batches, (b) => b.successCount) / totalTasks) * 100);
+      batches.length === 0 || totalTasks === 0
+        ? 0
+        : Math.round((sum(batches, (b) => b.successCount) / totalTasks) * 100);
 
     const pending = batches.filter((b) => b.status !== 'completed' && b.status !== 'failed').length;
     let estimatedTimeRemaining = 0;
@@ -183,7 +203,10 @@ export class AgentPoolManager {
     let throughput = 0;
     if (completed.length > 0) {
       const seconds = sum(completed, (b) => b.totalExecutionTime) / 1000;
-      throughput = seconds === 0 ? 0 : Math.round((sum(completed, (b) => b.successCount) / seconds) * 100) / 100;
+      throughput =
+        seconds === 0
+          ? 0
+          : Math.round((sum(completed, (b) => b.successCount) / seconds) * 100) / 100;
     }
 
     return {

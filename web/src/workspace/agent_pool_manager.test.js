@@ -7,7 +7,10 @@ function task(id, taskType) {
 }
 
 function manager(config = {}, seed = 7) {
-  return new AgentPoolManager({ maxAgents: 4, autoScale: false, ...config }, { random: seededRandom(seed), now: Date.now });
+  return new AgentPoolManager(
+    { maxAgents: 4, autoScale: false, ...config },
+    { random: seededRandom(seed), now: Date.now },
+  );
 }
 
 beforeEach(() => {
@@ -20,14 +23,22 @@ describe('agents', () => {
   it('a new agent is idle with a full success rate and an id of its time and random part', () => {
     const pool = manager();
     const agent = pool.createSpecializedAgent('Validator', '검증', ['validate_output']);
-    expect(agent).toMatchObject({ name: 'Validator', specialty: '검증', status: 'idle', completedTasks: 0, successRate: 100 });
+    expect(agent).toMatchObject({
+      name: 'Validator',
+      specialty: '검증',
+      status: 'idle',
+      completedTasks: 0,
+      successRate: 100,
+    });
     expect(agent.id).toMatch(/^agent_1700000000000_[0-9a-z]{1,9}$/);
   });
 
   it('a full pool without auto-scaling refuses a new agent', () => {
     const pool = manager();
     for (let i = 0; i < 4; i += 1) pool.createSpecializedAgent(`A${i}`, 's', []);
-    expect(() => pool.createSpecializedAgent('E', 's', [])).toThrow('Agent pool is full (max: 4) and autoScale is disabled');
+    expect(() => pool.createSpecializedAgent('E', 's', [])).toThrow(
+      'Agent pool is full (max: 4) and autoScale is disabled',
+    );
   });
 
   it('a full pool with auto-scaling gives an idle agent the new role without notifying', () => {
@@ -47,7 +58,9 @@ describe('agents', () => {
     const pool = manager({ maxAgents: 1, autoScale: true });
     pool.createSpecializedAgent('A', 's', []);
     pool.pool.values().next().value.status = 'working';
-    expect(() => pool.createSpecializedAgent('B', 's', [])).toThrow('Agent pool is full (max: 1) and no agent is idle');
+    expect(() => pool.createSpecializedAgent('B', 's', [])).toThrow(
+      'Agent pool is full (max: 1) and no agent is idle',
+    );
   });
 });
 
@@ -55,7 +68,13 @@ describe('batches', () => {
   it('spreads the tasks round-robin over one idle agent per task type', async () => {
     const pool = manager();
     const agents = ['A', 'B', 'C'].map((n) => pool.createSpecializedAgent(n, 's', []));
-    const tasks = [task('t0', 'x'), task('t1', 'y'), task('t2', 'x'), task('t3', 'y'), task('t4', 'x')];
+    const tasks = [
+      task('t0', 'x'),
+      task('t1', 'y'),
+      task('t2', 'x'),
+      task('t3', 'y'),
+      task('t4', 'x'),
+    ];
     const batch = pool.createParallelBatch(tasks, null);
     const run = pool.executeBatch(batch);
     expect(batch.agents.map((a) => a.name)).toEqual(['A', 'B']);
@@ -74,7 +93,12 @@ describe('batches', () => {
     const events = [];
     const batch = pool.createParallelBatch([task('t0', 'x'), task('t1', 'y')], 'batch_0');
     await expect(pool.executeBatch(batch, (e) => events.push(e))).resolves.toBe(batch);
-    expect(batch).toMatchObject({ status: 'completed', successCount: 0, failureCount: 2, dependsOn: 'batch_0' });
+    expect(batch).toMatchObject({
+      status: 'completed',
+      successCount: 0,
+      failureCount: 2,
+      dependsOn: 'batch_0',
+    });
     expect(events).toEqual([]);
   });
 
@@ -98,9 +122,14 @@ describe('batches', () => {
     let calls = 0;
     const sleep = (ms) => {
       calls += 1;
-      return calls === 1 ? Promise.reject(new Error('lost')) : new Promise((r) => setTimeout(r, ms));
+      return calls === 1
+        ? Promise.reject(new Error('lost'))
+        : new Promise((r) => setTimeout(r, ms));
     };
-    const pool = new AgentPoolManager({ maxAgents: 1, retryPolicy: { maxRetries: 2, delayMs: 500 } }, { random: () => 0, sleep });
+    const pool = new AgentPoolManager(
+      { maxAgents: 1, retryPolicy: { maxRetries: 2, delayMs: 500 } },
+      { random: () => 0, sleep },
+    );
     pool.createSpecializedAgent('A', 's', []);
     const events = [];
     const batch = pool.createParallelBatch([task('t0', 'x')], null);
@@ -113,7 +142,10 @@ describe('batches', () => {
 
   it('gives up after the last retry with the count in the message', async () => {
     const sleep = (ms) => (ms === 0 ? Promise.resolve() : Promise.reject(new Error('lost')));
-    const pool = new AgentPoolManager({ maxAgents: 1, retryPolicy: { maxRetries: 2, delayMs: 0 } }, { random: () => 0, sleep });
+    const pool = new AgentPoolManager(
+      { maxAgents: 1, retryPolicy: { maxRetries: 2, delayMs: 0 } },
+      { random: () => 0, sleep },
+    );
     pool.createSpecializedAgent('A', 's', []);
     const events = [];
     const batch = pool.createParallelBatch([task('t0', 'x')], null);

@@ -1,6 +1,16 @@
 // Status colours of the agent pool's tiles and batch cards, and their translucent forms.
-const BATCH_COLOURS = { queued: '#f59e0b', executing: '#3b82f6', completed: '#10b981', failed: '#ef4444' };
-const AGENT_COLOURS = { idle: '#6b7280', working: '#3b82f6', completed: '#10b981', failed: '#ef4444' };
+const BATCH_COLOURS = {
+  queued: '#f59e0b',
+  executing: '#3b82f6',
+  completed: '#10b981',
+  failed: '#ef4444',
+};
+const AGENT_COLOURS = {
+  idle: '#6b7280',
+  working: '#3b82f6',
+  completed: '#10b981',
+  failed: '#ef4444',
+};
 const OTHER = '#9ca3af';
 
 export const batchColour = (status) => BATCH_COLOURS[status] ?? OTHER;

@@ -7,7 +7,12 @@ const STEP_NAMES = {
 
 export function initialSteps(language) {
   const names = language === 'ko' ? STEP_NAMES.ko : STEP_NAMES.en;
-  return names.map((name, i) => ({ step: i + 1, name, status: i === 0 ? 'processing' : 'pending', agents: [] }));
+  return names.map((name, i) => ({
+    step: i + 1,
+    name,
+    status: i === 0 ? 'processing' : 'pending',
+    agents: [],
+  }));
 }
 
 export function deepCopy(value) {
@@ -31,7 +36,13 @@ export function analysisDone(steps, text, at) {
   return withSteps(steps, {
     1: {
       status: 'completed',
-      agents: [{ name: 'Context Analyzer', status: 'completed', result: `사용자 입력 분석 완료: "${text.slice(0, 50)}..."` }],
+      agents: [
+        {
+          name: 'Context Analyzer',
+          status: 'completed',
+          result: `사용자 입력 분석 완료: "${text.slice(0, 50)}..."`,
+        },
+      ],
       agentMessages: messages(at, [
         ['Context Analyzer', '사용자 질문 수신 및 초기 분석 시작...', 0],
         ['Context Analyzer', `질문 주제 분석: ${text.slice(0, 40)}...`, 100],
@@ -210,7 +221,9 @@ export function integrationDone(steps, at) {
   return withSteps(steps, {
     4: {
       status: 'completed',
-      agents: [{ name: 'Result Integrator', status: 'completed', result: '모든 결과 통합 및 최적화 완료' }],
+      agents: [
+        { name: 'Result Integrator', status: 'completed', result: '모든 결과 통합 및 최적화 완료' },
+      ],
       agentMessages: messages(at, [
         ['Result Integrator', '실행 단계 결과 수집 및 통합 시작', 0],
         ['Result Integrator', '다중 에이전트 출력 결합 및 일관성 검증 중', 200],
@@ -237,8 +250,22 @@ export function integrationDone(steps, at) {
 // The pool run's tasks for the text.
 export function poolTasks(text, at) {
   return [
-    { id: 'task-1', agent: 'analyzer', taskType: 'analyze_data', input: { data: text.slice(0, 100) }, status: 'pending', timestamp: at },
-    { id: 'task-2', agent: 'executor', taskType: 'generate_report', input: { data: text }, status: 'pending', timestamp: at },
+    {
+      id: 'task-1',
+      agent: 'analyzer',
+      taskType: 'analyze_data',
+      input: { data: text.slice(0, 100) },
+      status: 'pending',
+      timestamp: at,
+    },
+    {
+      id: 'task-2',
+      agent: 'executor',
+      taskType: 'generate_report',
+      input: { data: text },
+      status: 'pending',
+      timestamp: at,
+    },
     {
       id: 'task-3',
       agent: 'validator',

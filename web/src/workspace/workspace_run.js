@@ -69,7 +69,10 @@ export function startWorkspaceRun(run, io, clock = {}) {
   steps(() => initialSteps(language));
   schedule(() => steps((s) => analysisDone(s, text, now())), TIMELINE.analysis);
   schedule(() => steps((s) => planDone(s, now())), TIMELINE.plan);
-  schedule(() => runPool({ runId, text, setPoolState: io.setPoolState, now, random }), TIMELINE.pool);
+  schedule(
+    () => runPool({ runId, text, setPoolState: io.setPoolState, now, random }),
+    TIMELINE.pool,
+  );
   schedule(() => steps((s) => pathCheckpointAdded(s, now())), TIMELINE.pathCheckpoint);
 
   const finish = (answer) => io.finish(runId, answer);

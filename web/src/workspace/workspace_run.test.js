@@ -19,7 +19,10 @@ function frame() {
     },
     io(overrides = {}) {
       return {
-        search: vi.fn(async () => ({ searchText: '\n\n[웹 검색 결과]\n1. t\n   s', sources: [{ title: 't' }] })),
+        search: vi.fn(async () => ({
+          searchText: '\n\n[웹 검색 결과]\n1. t\n   s',
+          sources: [{ title: 't' }],
+        })),
         query: vi.fn(async () => '최종 답변'),
         setSteps: (runId, update) => {
           if (owned(runId)) state.steps = update(state.steps);
@@ -56,31 +59,55 @@ describe('a workspace run', () => {
     const f = frame();
     f.begin('r1');
     const io = f.io();
-    startWorkspaceRun({ runId: 'r1', text: '양자 컴퓨팅이란 무엇인가', language: 'ko' }, io, { random: seededRandom(1) });
+    startWorkspaceRun({ runId: 'r1', text: '양자 컴퓨팅이란 무엇인가', language: 'ko' }, io, {
+      random: seededRandom(1),
+    });
     expect(f.state.steps.map((s) => s.name)).toEqual(['분석', '계획', '실행', '통합']);
     expect(statuses(f.state.steps)).toEqual(['processing', 'pending', 'pending', 'pending']);
 
     await vi.advanceTimersByTimeAsync(TIMELINE.analysis);
     expect(statuses(f.state.steps)).toEqual(['completed', 'processing', 'pending', 'pending']);
-    expect(f.state.steps[0].agents[0].result).toBe('사용자 입력 분석 완료: "양자 컴퓨팅이란 무엇인가..."');
+    expect(f.state.steps[0].agents[0].result).toBe(
+      '사용자 입력 분석 완료: "양자 컴퓨팅이란 무엇인가..."',
+    );
     expect(f.state.steps[0].agentMessages).toHaveLength(3);
 
     await vi.advanceTimersByTimeAsync(TIMELINE.plan - TIMELINE.analysis);
     expect(statuses(f.state.steps)).toEqual(['completed', 'completed', 'processing', 'pending']);
-    expect(f.state.steps[1].agentMessages.map((m) => m.timestamp - f.state.steps[1].agentMessages[0].timestamp)).toEqual([0, 150, 300, 450]);
+    expect(
+      f.state.steps[1].agentMessages.map(
+        (m) => m.timestamp - f.state.steps[1].agentMessages[0].timestamp,
+      ),
+    ).toEqual([0, 150, 300, 450]);
 
     await vi.advanceTimersByTimeAsync(TIMELINE.pool - TIMELINE.plan);
     expect(f.state.pool).toMatchObject({ totalAgents: 4 });
-    expect(f.state.pool.agents.map((a) => a.name)).toEqual(['Data Analyzer', 'AI Inference', 'Validator', 'Formatter']);
+    expect(f.state.pool.agents.map((a) => a.name)).toEqual([
+      'Data Analyzer',
+      'AI Inference',
+      'Validator',
+      'Formatter',
+    ]);
 
     await vi.advanceTimersByTimeAsync(TIMELINE.pathCheckpoint - TIMELINE.pool);
     const decision = f.state.steps[1].checkpoints[0];
-    expect(decision).toMatchObject({ id: 'checkpoint-path-selection', type: 'decision', status: 'pending', stepNumber: 2 });
-    expect(decision.options.map((o) => o.id)).toEqual(['path-conservative', 'path-standard', 'path-aggressive']);
+    expect(decision).toMatchObject({
+      id: 'checkpoint-path-selection',
+      type: 'decision',
+      status: 'pending',
+      stepNumber: 2,
+    });
+    expect(decision.options.map((o) => o.id)).toEqual([
+      'path-conservative',
+      'path-standard',
+      'path-aggressive',
+    ]);
 
     await vi.advanceTimersByTimeAsync(TIMELINE.query - TIMELINE.pathCheckpoint);
     expect(io.search).toHaveBeenCalledWith('양자 컴퓨팅이란 무엇인가');
-    expect(io.query).toHaveBeenCalledWith(workspacePrompt('양자 컴퓨팅이란 무엇인가', '\n\n[웹 검색 결과]\n1. t\n   s'));
+    expect(io.query).toHaveBeenCalledWith(
+      workspacePrompt('양자 컴퓨팅이란 무엇인가', '\n\n[웹 검색 결과]\n1. t\n   s'),
+    );
     expect(f.state.sources).toEqual([{ title: 't' }]);
     expect(statuses(f.state.steps)).toEqual(['completed', 'completed', 'completed', 'processing']);
     const step3 = f.state.steps[2];
@@ -90,15 +117,25 @@ describe('a workspace run', () => {
       ['validate_output', 150],
       ['format_document', 80],
     ]);
-    expect(step3.artifacts.map((a) => a.path)).toEqual(['.ulvo/output/analysis.json', '.ulvo/output/report.md']);
+    expect(step3.artifacts.map((a) => a.path)).toEqual([
+      '.ulvo/output/analysis.json',
+      '.ulvo/output/report.md',
+    ]);
 
     await vi.advanceTimersByTimeAsync(TIMELINE.integrationAfterQuery);
     // The pool's batch has finished by now: four tasks on four agents, each 500 to 1500 ms.
-    expect(f.state.pool.batches[0]).toMatchObject({ status: 'completed', successCount: 4, failureCount: 0 });
+    expect(f.state.pool.batches[0]).toMatchObject({
+      status: 'completed',
+      successCount: 4,
+      failureCount: 0,
+    });
     expect(f.state.pool.batches[0].agents).toHaveLength(4);
     expect(f.state.pool.overallProgress).toBe(100);
     expect(statuses(f.state.steps)).toEqual(['completed', 'completed', 'completed', 'completed']);
-    expect(f.state.steps[3].checkpoints[0]).toMatchObject({ id: 'checkpoint-final-approval', type: 'review' });
+    expect(f.state.steps[3].checkpoints[0]).toMatchObject({
+      id: 'checkpoint-final-approval',
+      type: 'review',
+    });
     expect(f.state.finished).toEqual([]);
 
     await vi.advanceTimersByTimeAsync(TIMELINE.answerAfterIntegration);
@@ -126,7 +163,9 @@ describe('a workspace run', () => {
 
   it('two overlapping sends: the older run never writes into the newer one, each answer goes to its own run', async () => {
     const f = frame();
-    const io = f.io({ query: vi.fn(async (prompt) => (prompt.includes('"첫 질문"') ? '첫 답' : '둘째 답')) });
+    const io = f.io({
+      query: vi.fn(async (prompt) => (prompt.includes('"첫 질문"') ? '첫 답' : '둘째 답')),
+    });
     f.begin('r1');
     startWorkspaceRun({ runId: 'r1', text: '첫 질문', language: 'ko' }, io);
     await vi.advanceTimersByTimeAsync(1000);
@@ -163,16 +202,24 @@ describe('checkpoints', () => {
       status: 'approved',
       resolvedAt: 42,
     });
-    expect(next[1].checkpoints[0]).toMatchObject({ selectedOptionId: 'path-standard', status: 'approved', resolvedAt: 42 });
+    expect(next[1].checkpoints[0]).toMatchObject({
+      selectedOptionId: 'path-standard',
+      status: 'approved',
+      resolvedAt: 42,
+    });
     expect(steps[1].checkpoints[0].status).toBe('pending');
   });
 
   it('approve and reject set their status, feedback and time', async () => {
     const steps = await stepsWithCheckpoints();
     const approve = { status: 'approved', resolvedAt: 7 };
-    expect(resolveCheckpoint(steps, 4, 'checkpoint-final-approval', approve)[3].checkpoints[0]).toMatchObject(approve);
+    expect(
+      resolveCheckpoint(steps, 4, 'checkpoint-final-approval', approve)[3].checkpoints[0],
+    ).toMatchObject(approve);
     const reject = { status: 'rejected', feedback: 'no', resolvedAt: 8 };
-    expect(resolveCheckpoint(steps, 4, 'checkpoint-final-approval', reject)[3].checkpoints[0]).toMatchObject({
+    expect(
+      resolveCheckpoint(steps, 4, 'checkpoint-final-approval', reject)[3].checkpoints[0],
+    ).toMatchObject({
       status: 'rejected',
       feedback: 'no',
       resolvedAt: 8,
@@ -193,11 +240,33 @@ describe('the workspace prompt', () => {
   it('quotes the text unchanged after the marker and says when there is no search result', () => {
     const text = '따옴표 " 와 줄\n바꿈';
     const prompt = workspacePrompt(text, '');
-    expect(prompt.startsWith('[ULVO WORKSPACE PROTOCOL - 정확성 강화]\n\n당신은 ULVO Intelligence Platform의 Workspace 모드 에이전트입니다.\n목표: 웹 검색 결과와 고급 추론을 통해 정확하고 신뢰할 수 있는 답변 제공')).toBe(true);
+    expect(
+      prompt.startsWith(
+        '[ULVO WORKSPACE PROTOCOL - 정확성 강화]\n\n당신은 ULVO Intelligence Platform의 Workspace 모드 에이전트입니다.\n목표: 웹 검색 결과와 고급 추론을 통해 정확하고 신뢰할 수 있는 답변 제공',
+      ),
+    ).toBe(true);
     expect(prompt).toContain('(검색 결과 없음)');
-    expect(prompt).toContain('⚠️ 중요: 검색 결과의 정보를 먼저 사용하고, 자신의 지식은 보충으로만 사용하세요.');
-    expect(prompt.endsWith(`---\n[사용자 질문]\n"${text}"\n\n위의 ULVO WORKSPACE PROTOCOL을 따라 정확하고 신뢰할 수 있는 답변을 제공하세요.`)).toBe(true);
-    for (const heading of ['[PHASE 1: 질문 분석]', '[PHASE 2: 웹 검색 결과 활용 (필수)]', '[PHASE 3: 답변 구성 (Chain of Thought)]', '[QUALITY STANDARDS]', '[CRITICAL RULES]', '[RESPONSE FORMAT]', '**직접 답변**', '**상세 설명**', '**웹 검색 기반**', '**추가 정보**', '정확한 정보를 알 수 없습니다']) {
+    expect(prompt).toContain(
+      '⚠️ 중요: 검색 결과의 정보를 먼저 사용하고, 자신의 지식은 보충으로만 사용하세요.',
+    );
+    expect(
+      prompt.endsWith(
+        `---\n[사용자 질문]\n"${text}"\n\n위의 ULVO WORKSPACE PROTOCOL을 따라 정확하고 신뢰할 수 있는 답변을 제공하세요.`,
+      ),
+    ).toBe(true);
+    for (const heading of [
+      '[PHASE 1: 질문 분석]',
+      '[PHASE 2: 웹 검색 결과 활용 (필수)]',
+      '[PHASE 3: 답변 구성 (Chain of Thought)]',
+      '[QUALITY STANDARDS]',
+      '[CRITICAL RULES]',
+      '[RESPONSE FORMAT]',
+      '**직접 답변**',
+      '**상세 설명**',
+      '**웹 검색 기반**',
+      '**추가 정보**',
+      '정확한 정보를 알 수 없습니다',
+    ]) {
       expect(prompt).toContain(heading);
     }
   });
