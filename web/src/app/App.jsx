@@ -1,13 +1,11 @@
 // The root component: composes the frame's concerns (account, conversation list, composer, send,
 // persona, voice, views) and hands each view what it shows and the callbacks it calls.
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useState } from 'react';
 import Sidebar from './Sidebar.jsx';
 import ChatView from './ChatView.jsx';
 import WorkspaceView from './WorkspaceView.jsx';
 import { AboutBox, ConfirmBox } from './Boxes.jsx';
-import { languageFromTag } from './shell_texts.js';
 import { restoredTexts } from './conversations.js';
-import { FrameContext } from './frame_context.js';
 import { useAccount } from './use_account.js';
 import { useComposer } from './use_composer.js';
 import { useConversations } from './use_conversations.js';
@@ -20,6 +18,7 @@ import EcosystemView from '../ecosystem/EcosystemView.jsx';
 import { usePersona } from '../chat/use_persona.js';
 import { useSend } from '../chat/use_send.js';
 import { ensureAnonymousUserId } from '../backend/user_store.js';
+import { LanguageContext, languageFromTag } from '../common/language.js';
 
 export { PLACEHOLDER_EMAIL, PLACEHOLDER_NAME } from './use_account.js';
 
@@ -62,11 +61,6 @@ export default function App() {
     },
   });
 
-  const frame = useMemo(
-    () => ({ language, userId, user: account.user }),
-    [language, userId, account.user],
-  );
-
   const newConversation = useCallback(() => {
     views.setView('chat');
     conversations.select(null);
@@ -99,9 +93,9 @@ export default function App() {
 
   if (!account.signedIn) {
     return (
-      <FrameContext.Provider value={frame}>
+      <LanguageContext.Provider value={language}>
         <AuthGate onSuccess={account.authSucceeded} />
-      </FrameContext.Provider>
+      </LanguageContext.Provider>
     );
   }
 
@@ -115,13 +109,12 @@ export default function App() {
       />
     );
   } else if (views.view === 'workspace') {
-    main = <WorkspaceView language={language} onModeChange={() => views.setView('chat')} />;
+    main = <WorkspaceView />;
   } else if (views.view === 'ecosystem') {
-    main = <EcosystemView language={language} />;
+    main = <EcosystemView />;
   } else {
     main = (
       <ChatView
-        language={language}
         user={account.user}
         conversation={conversations.selected}
         persona={persona}
@@ -138,12 +131,11 @@ export default function App() {
   }
 
   return (
-    <FrameContext.Provider value={frame}>
+    <LanguageContext.Provider value={language}>
       <div className={`app${views.sidebarCollapsed ? ' sidebar-collapsed' : ''}`}>
         <Sidebar
           collapsed={views.sidebarCollapsed}
           onToggle={views.toggleSidebar}
-          language={language}
           view={views.view}
           onNewChat={newConversation}
           onView={views.setView}
@@ -162,6 +154,6 @@ export default function App() {
           <ConfirmBox onOk={views.confirm} onCancel={views.cancelConfirmation} />
         )}
       </div>
-    </FrameContext.Provider>
+    </LanguageContext.Provider>
   );
 }

@@ -282,15 +282,17 @@ describe('frame controls', () => {
     expect(screen.getByText('ULVO Vexil')).toBeInTheDocument();
   });
 
+  // The sidebar's texts, and the input box's placeholder two views further down.
   it.each([
-    ['ko-KR', ['채팅', '에코시스템', '최근 대화', '로그아웃']],
-    ['ja-JP', ['チャット', 'エコシステム', '最近のチャット', 'ログアウト']],
-    ['zh-TW', ['聊天', '生态系统', '最近聊天', '注销']],
-    ['fr-FR', ['Chat', 'Ecosystem', 'Recent Chats', 'Logout']],
-  ])('browser language %s', async (tag, texts) => {
+    ['ko-KR', ['채팅', '에코시스템', '최근 대화', '로그아웃'], '커리큘럼 입력하세요'],
+    ['ja-JP', ['チャット', 'エコシステム', '最近のチャット', 'ログアウト'], 'カリキュラムを入力'],
+    ['zh-TW', ['聊天', '生态系统', '最近聊天', '注销'], '输入课程'],
+    ['fr-FR', ['Chat', 'Ecosystem', 'Recent Chats', 'Logout'], 'Enter curriculum'],
+  ])('browser language %s', async (tag, texts, placeholder) => {
     vi.spyOn(navigator, 'language', 'get').mockReturnValue(tag);
     await renderSignedIn();
     for (const text of texts) expect(screen.getByText(text)).toBeInTheDocument();
+    expect(screen.getByRole('textbox').getAttribute('placeholder')).toContain(placeholder);
   });
 
   it('navigation switches views; the profile opens the settings view', async () => {

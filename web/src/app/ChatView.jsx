@@ -8,6 +8,7 @@ import AmazonQAssistant from '../tools/AmazonQAssistant.jsx';
 import VoiceVisualizer from '../voice/VoiceVisualizer.jsx';
 import InputArea from './InputArea.jsx';
 import { greeting } from './greeting.js';
+import { useLanguage } from '../common/language.js';
 import '../chat/chat.css';
 
 function OverlayPanel({ overlay, onClose, onSelectFile }) {
@@ -41,7 +42,6 @@ function WorkingText({ text, conversation }) {
 // persona: {persona, label, selectPersona}; send: the send hook; composer: the composer hook;
 // voice: {mode, cycle, turnOff}; sources: those of the shown conversation.
 export default function ChatView({
-  language,
   user,
   conversation,
   persona,
@@ -54,6 +54,7 @@ export default function ChatView({
   onSelectFile,
   onView,
 }) {
+  const language = useLanguage();
   return (
     <div className="chat-view view-fade">
       <PersonaSelector
@@ -70,7 +71,6 @@ export default function ChatView({
               sendMode={send.sendMode}
               steps={send.steps}
               sources={sources}
-              language={language}
               poolState={send.poolState}
               checkpointCallbacks={send.checkpointCallbacks}
             />
@@ -100,7 +100,6 @@ export default function ChatView({
       )}
       <VoiceVisualizer mode={voice.mode} active={voice.mode !== 'off'} onClose={voice.turnOff} />
       <InputArea
-        language={language}
         attachments={composer.attachments}
         onRemoveAttachment={composer.removeAttachment}
         inputText={composer.inputText}

@@ -14,6 +14,7 @@ import {
   Volume2,
 } from 'lucide-react';
 import GlassIcon from '../common/GlassIcon.jsx';
+import { useLanguage } from '../common/language.js';
 import { shellText } from './shell_texts.js';
 
 const BADGES = [
@@ -39,7 +40,6 @@ export const VOICE_TITLES = {
 };
 
 export default function InputArea({
-  language,
   attachments,
   onRemoveAttachment,
   inputText,
@@ -53,6 +53,7 @@ export default function InputArea({
   onCycleVoice,
   status,
 }) {
+  const language = useLanguage();
   const [menuOpen, setMenuOpen] = useState(false);
   const analyzing = status === 'ANALYZING';
   const choose = (action) => () => {

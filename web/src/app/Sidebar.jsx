@@ -2,6 +2,7 @@
 import { Globe, Layers, LogOut, MessageSquare, Trash2 } from 'lucide-react';
 import { shellText } from './shell_texts.js';
 import { safeImageSrc } from '../common/safe_url.js';
+import { useLanguage } from '../common/language.js';
 
 function Avatar({ profile }) {
   const src = safeImageSrc(profile.avatarUrl);
@@ -13,7 +14,6 @@ function Avatar({ profile }) {
 export default function Sidebar({
   collapsed,
   onToggle,
-  language,
   view,
   onNewChat,
   onView,
@@ -26,6 +26,7 @@ export default function Sidebar({
   onProfile,
   onLogout,
 }) {
+  const language = useLanguage();
   const nav = [
     { key: 'chat', label: shellText(language, 'chat'), icon: MessageSquare, onClick: onNewChat },
     { key: 'workspace', label: 'Workspace', icon: Layers, onClick: () => onView('workspace') },

@@ -1,6 +1,7 @@
 // The workspace view of the main area: heading, the mode panel and the usage guide.
 import { Cpu, GitBranch, Layers, Zap } from 'lucide-react';
 import GlassIcon from '../common/GlassIcon.jsx';
+import { useLanguage } from '../common/language.js';
 import WorkspaceModePanel from '../workspace/WorkspaceModePanel.jsx';
 
 const GUIDE = {
@@ -45,8 +46,8 @@ const LINE_ICONS = [
   [Zap, 'from-emerald-400'],
 ];
 
-export default function WorkspaceView({ language, onModeChange }) {
-  const ko = language === 'ko';
+export default function WorkspaceView() {
+  const ko = useLanguage() === 'ko';
   const guide = ko ? GUIDE.ko : GUIDE.en;
   return (
     <div className="workspace-view view-fade" data-testid="workspace-view">
@@ -56,7 +57,7 @@ export default function WorkspaceView({ language, onModeChange }) {
           {ko ? '다중 에이전트 협력 작업공간' : 'Multi-agent collaboration workspace'}
         </p>
       </header>
-      <WorkspaceModePanel mode="workspace" language={language} onModeChange={onModeChange} />
+      <WorkspaceModePanel />
       <section className="workspace-guide">
         <h3>{guide.title}</h3>
         <ul>

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { render } from '@testing-library/react';
-import { languageFromTag, shellText, shellTexts } from './shell_texts.js';
+import { shellText, shellTexts } from './shell_texts.js';
+import { languageFromTag } from '../common/language.js';
 import { greeting } from './greeting.js';
 import { attachmentBadge } from './InputArea.jsx';
 import Sidebar from './Sidebar.jsx';
@@ -159,7 +160,6 @@ describe('sidebar profile picture', () => {
     const { container } = render(
       <Sidebar
         collapsed={false}
-        language="ko"
         view="chat"
         conversations={[]}
         profile={profile}

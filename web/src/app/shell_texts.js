@@ -1,4 +1,4 @@
-// Texts of the frame in its four languages, and how the language is chosen.
+// Texts of the frame in its four languages.
 export const shellTexts = {
   ko: {
     chat: '채팅',
@@ -82,14 +82,6 @@ const FALLBACKS = {
 
 export function shellText(language, key) {
   return shellTexts[language]?.[key] ?? FALLBACKS[key] ?? '';
-}
-
-export function languageFromTag(tag) {
-  const lower = String(tag ?? '').toLowerCase();
-  if (lower.startsWith('ko')) return 'ko';
-  if (lower.startsWith('ja')) return 'ja';
-  if (lower.startsWith('zh')) return 'zh';
-  return 'en';
 }
 
 // Texts given only in Korean and English.

@@ -12,7 +12,6 @@ export default function ConversationArea({
   sendMode,
   steps,
   sources,
-  language,
   poolState,
   checkpointCallbacks,
 }) {
@@ -22,7 +21,6 @@ export default function ConversationArea({
     answer = (
       <WorkflowStepsView
         steps={steps}
-        language={language}
         finalResult={conversation.response ?? ''}
         onApprove={checkpointCallbacks.onApprove}
         onReject={checkpointCallbacks.onReject}
@@ -41,7 +39,7 @@ export default function ConversationArea({
     answer = (
       <>
         <AgentResponse text={conversation.response ?? ''} />
-        {sources.length > 0 && <SourceCitations sources={sources} language={language} />}
+        {sources.length > 0 && <SourceCitations sources={sources} />}
       </>
     );
   }

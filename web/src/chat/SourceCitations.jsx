@@ -1,6 +1,7 @@
 // The web sources under an answer: search-page entries left out, each source with its badges,
 // snippet and its address (a link only for http and https).
 import { safeLinkHref } from '../common/safe_url.js';
+import { useLanguage } from '../common/language.js';
 
 export function isListedSource(source) {
   const title = String(source?.title ?? '');
@@ -15,7 +16,8 @@ export function urlLabel(url) {
   return text.length > 80 ? `${text.slice(0, 80)}...` : text;
 }
 
-export default function SourceCitations({ sources, language }) {
+export default function SourceCitations({ sources }) {
+  const language = useLanguage();
   const listed = sources.filter(isListedSource);
   if (listed.length === 0) return null;
   return (

@@ -3,6 +3,7 @@
 import { useMemo, useState } from 'react';
 import { Folder, Server, Unplug, Zap } from 'lucide-react';
 import { failureText } from '../common/failure_text.js';
+import { useLanguage } from '../common/language.js';
 import { alertBox } from './boxes.js';
 import { native } from './native.js';
 import { viewText } from './ecosystem_texts.js';
@@ -37,7 +38,8 @@ async function openKeyPage(url) {
   }
 }
 
-export default function EcosystemView({ language }) {
+export default function EcosystemView() {
+  const language = useLanguage();
   const data = useEcosystemData();
   const { reload, setImages } = data;
   const actions = useMemo(

@@ -14,6 +14,7 @@ import {
   standinBackendForFile,
 } from '../test/ecosystem_fixture.js';
 import { SHELL_UNAVAILABLE } from '../shell/transport.js';
+import { LanguageContext } from '../common/language.js';
 
 vi.setConfig({ testTimeout: FLOW_TIMEOUT_MS });
 
@@ -46,7 +47,7 @@ describe('loading', () => {
     ];
     const commands = Object.fromEntries([...names, ...together].map((n) => [n, gated(n, [])]));
     const shell = ecosystemShell({ commands });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
 
     for (const name of names) {
       await waitFor(() => expect(log.at(-1)).toBe(`start ${name}`));
@@ -81,7 +82,7 @@ describe('loading', () => {
       },
     });
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     expect(await screen.findByText('ULVO Platform')).toBeInTheDocument();
     await waitFor(() =>
       expect(console.error).toHaveBeenCalledWith(
@@ -106,7 +107,7 @@ describe('loading', () => {
     ]);
     ecosystemShell({ picked: '/work/a' });
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장');
     await user.click(screen.getByRole('button', { name: '에이전트 추가' }));
     await waitFor(() => expect(tile('openai')).toBeEnabled());
@@ -149,7 +150,7 @@ describe('projects', () => {
     const shell = ecosystemShell({ picked: '/home/kim/work/vexil' });
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await screen.findByText('ULVO Platform');
     await user.click(screen.getByText('새 프로젝트 추가'));
     expect(await screen.findByText('vexil')).toBeInTheDocument();
@@ -171,7 +172,7 @@ describe('projects', () => {
     const shell = ecosystemShell({ picked: null });
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await screen.findByText('ULVO Platform');
     await user.click(screen.getByText('새 프로젝트 추가'));
     await waitFor(() => expect(shell.requests.some((r) => r.op === 'dialog.open')).toBe(true));
@@ -204,7 +205,7 @@ describe('projects', () => {
     ecosystemShell({ picked: '/x/y', commands, shell: shellOps });
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await user.click(screen.getByText('새 프로젝트 추가'));
     await waitFor(() => expect(boxes.texts()).toEqual([text]));
   });
@@ -214,7 +215,7 @@ describe('discovered agents', () => {
   it('filters by category chips in order of first appearance', async () => {
     ecosystemShell();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장');
     const section = await screen.findByTestId('discovered-agents');
     await within(section).findByText('Architect');
@@ -255,7 +256,7 @@ describe('discovered agents', () => {
       const shell = ecosystemShell();
       const boxes = spyBoxes();
       const user = userEvent.setup({ delay: null });
-      render(<EcosystemView language="ko" />);
+      render(<EcosystemView />);
       await openTab(user, '확장');
       const card = (await screen.findByText(agentName)).closest('.discovered-agent');
       await user.click(within(card).getByRole('button', { name: button }));
@@ -294,7 +295,7 @@ describe('discovered agents', () => {
       const shell = ecosystemShell({ commands });
       const boxes = spyBoxes();
       const user = userEvent.setup({ delay: null });
-      render(<EcosystemView language="ko" />);
+      render(<EcosystemView />);
       await openTab(user, '확장');
       const card = (await screen.findByText(agentName)).closest('.discovered-agent');
       await user.click(within(card).getByRole('button', { name: button }));
@@ -309,7 +310,7 @@ describe('skills and connectors', () => {
     const shell = ecosystemShell();
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장', '스킬');
     await user.click(screen.getByText('새로운 스킬(Skill) 추가하기'));
     await user.type(screen.getByPlaceholderText('스킬 이름 (예: GitHub Search)'), 'GitHub Search');
@@ -333,7 +334,7 @@ describe('skills and connectors', () => {
     const shell = ecosystemShell();
     spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장', '커넥터');
     await user.click(screen.getByText('커넥터 연결', { selector: 'span' }));
     await user.type(screen.getByPlaceholderText('이름 (예: My Slack)'), 'My Repo');
@@ -358,7 +359,7 @@ describe('skills and connectors', () => {
     });
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장', '스킬');
     await user.click(screen.getByText('새로운 스킬(Skill) 추가하기'));
     await user.type(screen.getByPlaceholderText('스킬 이름 (예: GitHub Search)'), 'a');
@@ -397,7 +398,7 @@ describe('apps', () => {
       },
     ];
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장', '앱');
     const tab = screen.getByTestId('apps-tab');
     await waitFor(() => expect(tab.querySelectorAll('.app-card').length).toBe(3));
@@ -419,7 +420,7 @@ describe('OAuth', () => {
     const shell = ecosystemShell();
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장', 'OAuth');
     await user.click(screen.getByRole('button', { name: 'Github' }));
     expect(screen.getByText('GITHUB 설정')).toBeInTheDocument();
@@ -462,7 +463,7 @@ describe('OAuth', () => {
       },
     ];
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장', 'OAuth');
     const card = (await screen.findByText('SLACK')).closest('.oauth-card');
     expect(within(card).getByText('chat:write')).toBeInTheDocument();
@@ -487,7 +488,7 @@ describe('OAuth', () => {
     });
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await openTab(user, '확장', 'OAuth');
     await user.click(screen.getByRole('button', { name: 'Notion' }));
     await user.type(screen.getByLabelText('Client ID'), 'id');
@@ -513,7 +514,11 @@ describe('texts', () => {
     ['xx', '지능형 에이전트의 프로젝트와 기술 생태계를 관리합니다.', '프로젝트'],
   ])('%s: subtitle and the first tab', (language, subtitle, first) => {
     ecosystemShell();
-    render(<EcosystemView language={language} />);
+    render(
+      <LanguageContext.Provider value={language}>
+        <EcosystemView />
+      </LanguageContext.Provider>,
+    );
     expect(screen.getByText('ULVO Ecosystem')).toBeInTheDocument();
     expect(screen.getByText(subtitle)).toBeInTheDocument();
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual([
@@ -529,7 +534,7 @@ describe('web mode (no desktop shell)', () => {
   it('lists load empty; a change alerts the shell failure', async () => {
     const boxes = spyBoxes();
     const user = userEvent.setup({ delay: null });
-    render(<EcosystemView language="ko" />);
+    render(<EcosystemView />);
     await waitFor(() =>
       expect(console.error).toHaveBeenCalledWith(
         '[Ecosystem] get_projects failed:',

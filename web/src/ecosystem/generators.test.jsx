@@ -89,7 +89,7 @@ async function showGenerator(name, shellOptions) {
   const shell = ecosystemShell(shellOptions);
   const boxes = spyBoxes();
   const user = userEvent.setup({ delay: null });
-  render(<EcosystemView language="ko" />);
+  render(<EcosystemView />);
   for (const tab of GENERATORS[name].tabs) await user.click(screen.getByRole('tab', { name: tab }));
   return { shell, boxes, user };
 }

@@ -28,7 +28,7 @@ async function openForm(detectedAgents) {
   const shell = ecosystemShell();
   const boxes = spyBoxes();
   const user = userEvent.setup({ delay: null });
-  const { unmount } = render(<EcosystemView language="ko" />);
+  const { unmount } = render(<EcosystemView />);
   await user.click(screen.getByRole('tab', { name: '확장' }));
   await user.click(screen.getByRole('button', { name: '에이전트 추가' }));
   return { user, boxes, shell, unmount };

@@ -2,7 +2,7 @@
 // button. It gets close, saved (with the settings object) and the frame's way of clearing every
 // conversation.
 import { useEffect, useRef, useState } from 'react';
-import { languageFromTag } from '../app/shell_texts.js';
+import { languageFromTag } from '../common/language.js';
 import { readAnonymousUserId } from '../backend/user_store.js';
 import { statisticsBase } from '../backend/client.js';
 import MainPage from './MainPage.jsx';

@@ -1,5 +1,6 @@
 // The agent pool of a workspace run: six figures, one tile per agent and the task batches.
 import { useState } from 'react';
+import { useLanguage } from '../common/language.js';
 import BatchCard from './BatchCard.jsx';
 import { agentColour, batchColour, translucent } from './status_colours.js';
 
@@ -28,9 +29,9 @@ const LABELS = {
   ],
 };
 
-export default function AgentPoolPanel({ poolState, language }) {
+export default function AgentPoolPanel({ poolState }) {
   const [open, setOpen] = useState(() => new Set());
-  const labels = language === 'ko' ? LABELS.ko : LABELS.en;
+  const labels = useLanguage() === 'ko' ? LABELS.ko : LABELS.en;
   const toggle = (id) =>
     setOpen((ids) => {
       const next = new Set(ids);
@@ -95,7 +96,6 @@ export default function AgentPoolPanel({ poolState, language }) {
           batch={batch}
           expanded={open.has(batch.id)}
           onToggle={() => toggle(batch.id)}
-          language={language}
           statusColour={batchColour(batch.status)}
         />
       ))}

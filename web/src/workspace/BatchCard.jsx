@@ -1,8 +1,9 @@
 // One parallel task batch of the agent pool: progress, status and, when open, its figures.
+import { useLanguage } from '../common/language.js';
 import { translucent } from './status_colours.js';
 
-export default function BatchCard({ batch, expanded, onToggle, language, statusColour }) {
-  const ko = language === 'ko';
+export default function BatchCard({ batch, expanded, onToggle, statusColour }) {
+  const ko = useLanguage() === 'ko';
   const done = batch.successCount + batch.failureCount;
   const progress = batch.totalTasks > 0 ? (done / batch.totalTasks) * 100 : 0;
   const time = batch.totalExecutionTime ? `${Math.round(batch.totalExecutionTime)}ms` : '-';

@@ -1,5 +1,6 @@
 // One checkpoint of the workflow: approval, path decision or final review, answered by the user.
 import { useState } from 'react';
+import { useLanguage } from '../common/language.js';
 import { translucent } from './status_colours.js';
 
 const TYPE_MARKS = { approval: '✋', decision: '🔀', review: '👁️', adjustment: '⚙️' };
@@ -80,15 +81,9 @@ function PathOptions({ checkpoint, texts, pending, onSelectPath }) {
   );
 }
 
-export default function CheckpointCard({
-  checkpoint,
-  language,
-  onApprove,
-  onReject,
-  onSelectPath,
-}) {
+export default function CheckpointCard({ checkpoint, onApprove, onReject, onSelectPath }) {
   const [showDetails, setShowDetails] = useState(false);
-  const texts = language === 'ko' ? TEXTS.ko : TEXTS.en;
+  const texts = useLanguage() === 'ko' ? TEXTS.ko : TEXTS.en;
   const pending = checkpoint.status === 'pending';
   const colour = STATUS_COLOURS[checkpoint.status] ?? OTHER_STATUS;
   return (

@@ -2,6 +2,7 @@
 // said, did and made, then the final result.
 import { useState } from 'react';
 import { Check, ChevronDown, ChevronRight } from 'lucide-react';
+import { useLanguage } from '../common/language.js';
 import AgentPoolPanel from './AgentPoolPanel.jsx';
 import CheckpointCard from './CheckpointCard.jsx';
 import './workflow.css';
@@ -41,7 +42,7 @@ export function outputPreview(output) {
   return text.length > 100 ? `${text.slice(0, 100)}...` : text;
 }
 
-function StepBody({ step, headings, language, onApprove, onReject, onSelectPath }) {
+function StepBody({ step, headings, onApprove, onReject, onSelectPath }) {
   const nonEmpty = (list) => Array.isArray(list) && list.length > 0;
   return (
     <div className="step-body">
@@ -52,7 +53,6 @@ function StepBody({ step, headings, language, onApprove, onReject, onSelectPath 
             <CheckpointCard
               key={checkpoint.id}
               checkpoint={checkpoint}
-              language={language}
               onApprove={(id) => onApprove(step.step, id)}
               onReject={(id) => onReject(step.step, id, '')}
               onSelectPath={(id, optionId) => onSelectPath(step.step, id, optionId)}
@@ -104,7 +104,6 @@ function StepBody({ step, headings, language, onApprove, onReject, onSelectPath 
 
 export default function WorkflowStepsView({
   steps,
-  language,
   finalResult,
   onApprove,
   onReject,
@@ -112,7 +111,7 @@ export default function WorkflowStepsView({
   poolState,
 }) {
   const [open, setOpen] = useState(() => new Set());
-  const ko = language === 'ko';
+  const ko = useLanguage() === 'ko';
   const headings = ko ? HEADINGS.ko : HEADINGS.en;
   const toggle = (n) =>
     setOpen((s) => {
@@ -123,7 +122,7 @@ export default function WorkflowStepsView({
     });
   return (
     <div className="workflow-steps" data-testid="workflow-steps">
-      {poolState && <AgentPoolPanel poolState={poolState} language={language} />}
+      {poolState && <AgentPoolPanel poolState={poolState} />}
       {steps.map((step) => (
         <div
           className={`workflow-step ${step.status}`}
@@ -144,7 +143,6 @@ export default function WorkflowStepsView({
             <StepBody
               step={step}
               headings={headings}
-              language={language}
               onApprove={onApprove}
               onReject={onReject}
               onSelectPath={onSelectPath}

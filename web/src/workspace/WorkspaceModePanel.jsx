@@ -2,6 +2,7 @@
 import { useState } from 'react';
 import { ChevronDown, ChevronUp, Compass, Cpu, GitBranch, Merge, Search } from 'lucide-react';
 import GlassIcon from '../common/GlassIcon.jsx';
+import { useLanguage } from '../common/language.js';
 
 const STEPS = [
   {
@@ -30,9 +31,9 @@ const STEPS = [
   },
 ];
 
-export default function WorkspaceModePanel({ language }) {
+export default function WorkspaceModePanel() {
   const [open, setOpen] = useState(true);
-  const ko = language === 'ko';
+  const ko = useLanguage() === 'ko';
   return (
     <section className="workspace-panel">
       <h3 className="workspace-panel-title">

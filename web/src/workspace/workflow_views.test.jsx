@@ -13,6 +13,14 @@ import {
   planDone,
 } from './workflow_script.js';
 import { rgbOf, translucent } from './status_colours.js';
+import { LanguageContext } from '../common/language.js';
+
+// Rendered as the frame does for a browser in English.
+const inEnglish = {
+  wrapper: ({ children }) => (
+    <LanguageContext.Provider value="en">{children}</LanguageContext.Provider>
+  ),
+};
 
 function finishedSteps(language = 'ko') {
   let steps = initialSteps(language);
@@ -41,7 +49,6 @@ describe('WorkflowStepsView', () => {
     render(
       <WorkflowStepsView
         steps={finishedSteps()}
-        language="ko"
         finalResult="답"
         onApprove={vi.fn()}
         onReject={vi.fn()}
@@ -67,12 +74,12 @@ describe('WorkflowStepsView', () => {
     render(
       <WorkflowStepsView
         steps={finishedSteps('en')}
-        language="en"
         finalResult=""
         onApprove={vi.fn()}
         onReject={vi.fn()}
         onSelectPath={vi.fn()}
       />,
+      inEnglish,
     );
     fireEvent.click(screen.getByText('Step 3: Execute'));
     expect(screen.getByText('💬 Agent Communication')).toBeInTheDocument();
@@ -85,7 +92,6 @@ describe('WorkflowStepsView', () => {
     render(
       <WorkflowStepsView
         steps={finishedSteps()}
-        language="ko"
         finalResult=""
         onApprove={onApprove}
         onReject={vi.fn()}
@@ -115,7 +121,6 @@ describe('CheckpointCard', () => {
     render(
       <CheckpointCard
         checkpoint={decision()}
-        language="ko"
         onApprove={vi.fn()}
         onReject={vi.fn()}
         onSelectPath={onSelectPath}
@@ -134,7 +139,6 @@ describe('CheckpointCard', () => {
     render(
       <CheckpointCard
         checkpoint={decision()}
-        language="ko"
         onApprove={vi.fn()}
         onReject={vi.fn()}
         onSelectPath={vi.fn()}
@@ -158,11 +162,11 @@ describe('CheckpointCard', () => {
     render(
       <CheckpointCard
         checkpoint={resolved}
-        language="en"
         onApprove={vi.fn()}
         onReject={vi.fn()}
         onSelectPath={onSelectPath}
       />,
+      inEnglish,
     );
     fireEvent.click(screen.getByTestId('option-path-aggressive'));
     expect(onSelectPath).not.toHaveBeenCalled();
@@ -184,7 +188,6 @@ describe('CheckpointCard', () => {
     const { rerender } = render(
       <CheckpointCard
         checkpoint={approval}
-        language="ko"
         onApprove={onApprove}
         onReject={onReject}
         onSelectPath={vi.fn()}
@@ -195,7 +198,6 @@ describe('CheckpointCard', () => {
     rerender(
       <CheckpointCard
         checkpoint={{ ...approval, status: 'rejected' }}
-        language="ko"
         onApprove={onApprove}
         onReject={onReject}
         onSelectPath={vi.fn()}
@@ -217,7 +219,6 @@ describe('CheckpointCard', () => {
     render(
       <CheckpointCard
         checkpoint={review}
-        language="ko"
         onApprove={vi.fn()}
         onReject={vi.fn()}
         onSelectPath={vi.fn()}
@@ -271,7 +272,7 @@ describe('AgentPoolPanel', () => {
   };
 
   it('shows the six figures, the agents and a batch that opens', () => {
-    render(<AgentPoolPanel poolState={state} language="ko" />);
+    render(<AgentPoolPanel poolState={state} />);
     for (const text of [
       '전체 에이전트',
       '50%',
@@ -291,7 +292,7 @@ describe('AgentPoolPanel', () => {
   });
 
   it('shows the time left in seconds', () => {
-    render(<AgentPoolPanel poolState={{ ...state, estimatedTimeRemaining: 2600 }} language="en" />);
+    render(<AgentPoolPanel poolState={{ ...state, estimatedTimeRemaining: 2600 }} />, inEnglish);
     expect(screen.getByText('3s')).toBeInTheDocument();
     expect(screen.getByText('Time Left')).toBeInTheDocument();
   });
