@@ -75,4 +75,15 @@ export const commandNames = Object.freeze([
   'amazon_q_query',
 ]);
 
-export const command = Object.freeze(Object.fromEntries(commandNames.map((name) => [name, name])));
+const known = Object.freeze(Object.fromEntries(commandNames.map((name) => [name, name])));
+
+// Reading a name the table lacks throws, instead of yielding undefined that would travel to the
+// shell as a call of no command.
+export const command = new Proxy(known, {
+  get(target, name) {
+    if (typeof name === 'string' && !Object.hasOwn(target, name)) {
+      throw new Error(`unknown native command: ${name}`);
+    }
+    return target[name];
+  },
+});

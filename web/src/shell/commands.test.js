@@ -22,7 +22,13 @@ describe('native command names', () => {
 
   it('are reachable by their own name and nothing else', () => {
     expect(command.load_config).toBe('load_config');
-    expect(command.loadConfig).toBeUndefined();
     expect(Object.isFrozen(command)).toBe(true);
   });
+
+  it.each(['loadConfig', 'load_confg', 'toString', '__proto__', ''])(
+    'a name the table lacks (%j) throws where it is read',
+    (name) => {
+      expect(() => command[name]).toThrow(`unknown native command: ${name}`);
+    },
+  );
 });
