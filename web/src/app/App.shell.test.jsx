@@ -3,12 +3,13 @@ import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { installFakeShell } from '../test/fake_shell.js';
+import { FakeKeyring } from '../test/fake_keyring.js';
 import { json, stubBackend } from '../test/backend_double.js';
 
 const KIM = { username: 'kim', email: 'kim@example.com' };
 let App;
 let shell;
-let keyring;
+let keyring = new FakeKeyring();
 let config;
 
 let tokenRead;
@@ -28,12 +29,11 @@ function install({ refuse = [] } = {}) {
       save_config: ({ config: next }) => void (config = next),
     },
     shell: {
-      'credential.set': ({ account, secret }) => void keyring.set(account, secret),
-      'credential.get': ({ account }) => {
+      ...keyring.ops,
+      'credential.get': (args) => {
         markTokenRead();
-        return keyring.get(account) ?? null;
+        return keyring.ops['credential.get'](args);
       },
-      'credential.delete': ({ account }) => void keyring.delete(account),
     },
   });
   const hub = window.__ULVO_SHELL__;
@@ -57,7 +57,7 @@ beforeEach(() => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
   for (const level of ['log', 'info', 'warn', 'error'])
     vi.spyOn(console, level).mockImplementation(() => {});
-  keyring = new Map([['auth_token', 'tok']]);
+  keyring = new FakeKeyring([['auth_token', 'tok']]);
   config = { userName: '', modelType: '' };
   localStorage.setItem('auth_user', JSON.stringify(KIM));
   install();
@@ -199,7 +199,7 @@ describe('inside the shell', () => {
           throw '설정을 읽을 수 없습니다';
         },
       },
-      shell: { 'credential.get': ({ account }) => keyring.get(account) ?? null },
+      shell: { 'credential.get': keyring.ops['credential.get'] },
     });
     stubBackend();
     render(<App />);

@@ -4,6 +4,7 @@ import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { installFakeShell } from '../test/fake_shell.js';
+import { FakeKeyring } from '../test/fake_keyring.js';
 import { json, stubBackend } from '../test/backend_double.js';
 
 // The speech settings' storage is the voice module's business; here it is a recording double.
@@ -76,16 +77,12 @@ function install() {
       save_config: (args) => native.save_config(args),
       get_npu_info: () => native.get_npu_info(),
     },
-    shell: {
-      'credential.set': ({ account, secret }) => void keyring.set(account, secret),
-      'credential.get': ({ account }) => keyring.get(account) ?? null,
-      'credential.delete': ({ account }) => void keyring.delete(account),
-    },
+    shell: keyring.ops,
   });
 }
 
 beforeAll(async () => {
-  keyring = new Map();
+  keyring = new FakeKeyring();
   install();
   const bridge = await import('../shell/bridge.js');
   await bridge.loadBridge();
@@ -98,7 +95,7 @@ beforeEach(() => {
   for (const level of ['log', 'info', 'warn', 'error'])
     vi.spyOn(console, level).mockImplementation(() => {});
   saved = [];
-  keyring = new Map();
+  keyring = new FakeKeyring();
   speechStore.value = { key: '', voiceId: 'voice-default' };
   speechStore.saves = [];
   speechStore.failRead = false;

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell } from '../test/fake_shell.js';
+import { FakeKeyring, LOCKED_KEYRING_TEXT, lockedKeyringOps } from '../test/fake_keyring.js';
 
 // The voice modules read the bridge's live bindings: load them fresh for each shell set-up.
 async function voiceModules() {
@@ -161,28 +162,16 @@ describe('the service address', () => {
 });
 
 describe('keeping the key and voice id', () => {
-  function keyring() {
-    const entries = new Map();
-    return {
-      entries,
-      ops: {
-        'credential.set': ({ account, secret }) => void entries.set(account, secret),
-        'credential.get': ({ account }) => entries.get(account) ?? null,
-        'credential.delete': ({ account }) => void entries.delete(account),
-      },
-    };
-  }
-
   it('in the shell both live in the credential store, never in local storage', async () => {
-    const ring = keyring();
+    const ring = new FakeKeyring();
     installFakeShell({ shell: ring.ops });
     const { settings } = await voiceModules();
     await settings.saveSpeechSettings({ key: ' sk-1 ', voiceId: 'v2' });
-    expect(Object.fromEntries(ring.entries)).toEqual({ tts_api_key: 'sk-1', tts_voice_id: 'v2' });
+    expect(Object.fromEntries(ring)).toEqual({ tts_api_key: 'sk-1', tts_voice_id: 'v2' });
     expect(localStorage.length).toBe(0);
     await expect(settings.readSpeechSettings()).resolves.toEqual({ key: 'sk-1', voiceId: 'v2' });
     await settings.saveSpeechSettings({ key: '', voiceId: '' });
-    expect(ring.entries.size).toBe(0);
+    expect(ring.size).toBe(0);
     await expect(settings.readSpeechSettings()).resolves.toEqual({
       key: '',
       voiceId: settings.DEFAULT_VOICE_ID,
@@ -190,19 +179,10 @@ describe('keeping the key and voice id', () => {
   });
 
   it('a failing store rejects the save and reads fall back to memory without logging the key', async () => {
-    installFakeShell({
-      shell: {
-        'credential.set': () => {
-          throw 'keyring locked';
-        },
-        'credential.get': () => {
-          throw 'keyring locked';
-        },
-      },
-    });
+    installFakeShell({ shell: lockedKeyringOps });
     const { settings } = await voiceModules();
     await expect(settings.saveSpeechSettings({ key: 'sk-secret', voiceId: 'v' })).rejects.toBe(
-      'keyring locked',
+      LOCKED_KEYRING_TEXT,
     );
     await expect(settings.readSpeechSettings()).resolves.toEqual({
       key: 'sk-secret',
