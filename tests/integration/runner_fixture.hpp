@@ -11,9 +11,9 @@
 #include "runner/places.hpp"
 #include "support/calls.hpp"
 #include "support/fake_app.hpp"
+#include "support/scoped_env.hpp"
 #include "support/standin_platform.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/workspace/scoped_env.hpp"
 #include "workspace/config.hpp"
 
 namespace ulvo::test {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "runner/places.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/workspace/scoped_env.hpp"
 
 namespace ulvo::runner {
 namespace {

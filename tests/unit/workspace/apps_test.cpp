@@ -8,8 +8,8 @@
 
 #include "common/files.hpp"
 #include "common/text_format.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/workspace/scoped_env.hpp"
 #include "workspace/apps.hpp"
 
 namespace ulvo::workspace {

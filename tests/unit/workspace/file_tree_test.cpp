@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/workspace/scoped_env.hpp"
 #include "workspace/file_tree.hpp"
 
 namespace ulvo::workspace {

@@ -5,8 +5,8 @@
 
 #include "common/files.hpp"
 #include "support/case_name.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/workspace/scoped_env.hpp"
 #include "workspace/oauth.hpp"
 
 namespace ulvo::workspace {

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "common/files.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/workspace/scoped_env.hpp"
 #include "workspace/plain_files.hpp"
 
 namespace ulvo::workspace {

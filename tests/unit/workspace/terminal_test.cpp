@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
-#include "unit/workspace/scoped_env.hpp"
 #include "workspace/terminal.hpp"
 
 namespace ulvo::workspace {
