@@ -1,5 +1,6 @@
 // ulvo-invoke end to end: each test runs the real binary with HOME and the working directory
 // in a temporary folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -262,54 +263,57 @@ TEST_F(Invoke, InputNestedTooDeepIsRefusedOnEveryEntry) {
     EXPECT_TRUE(by_id[3].contains("ok"));
 }
 
-// Every command of the table through the binary, with arguments that succeed.
+// Every command of the table through the binary, with arguments that succeed: the answer where
+// it is fixed, any answer where it depends on the machine or on the stores' fresh ids.
 TEST_F(Invoke, EveryCommandAnswers) {
+    using testing::_;
+    using testing::Eq;
     fs::create_directories(work / "tree" / "sub");
     ASSERT_TRUE(write_file_atomic(work / "tree" / "file.txt", "본문"));
-    const std::vector<std::pair<std::string, std::string>> calls = {
-        {"load_config", "{}"},
-        {"save_config", R"({"config":{}})"},
-        {"save_chat", R"({"item":{"id":"c1","title":"t","date":"d"}})"},
-        {"get_chat_history", "{}"},
-        {"delete_chat_record", R"({"id":"c1"})"},
-        {"get_projects", "{}"},
-        {"add_project", R"({"name":"n","path":"/p","description":"d"})"},
-        {"get_skills", "{}"},
-        {"add_skill", R"({"name":"n","capability":"c"})"},
-        {"get_connectors", "{}"},
-        {"add_connector", R"({"name":"n","serviceType":"s"})"},
-        {"get_available_apps", "{}"},
-        {"get_installed_apps", "{}"},
-        {"install_app", R"({"appId":"app_dify","config":null})"},
-        {"enable_app", R"({"appId":"app_dify"})"},
-        {"remove_app", R"({"appId":"app_dify"})"},
-        {"get_oauth_services", "{}"},
-        {"get_project_files", R"({"rootPath":"tree"})"},
-        {"read_file", R"({"path":"tree/file.txt"})"},
-        {"list_files", R"({"dir":"tree"})"},
-        {"create_file", R"({"path":"out/a.txt","content":"x"})"},
-        {"save_file_to_location", R"({"path":"out/b.txt","content":"y"})"},
-        {"open_file_dialog", "{}"},
-        {"save_file_dialog", R"({"suggestedName":"a"})"},
-        {"execute_terminal_command", R"({"command":"printf ok"})"},
-        {"upload_avatar", "{}"},
-        {"get_auth_status", "{}"},
-        {"get_security_info", "{}"},
+    const Json none = nullptr;
+    struct Call {
+        std::string command;
+        std::string args;
+        testing::Matcher<const Json&> answer;
     };
-    const Json expected_values = Json::parse(R"({
-        "delete_chat_record": null, "save_chat": null, "save_config": null, "enable_app": null,
-        "remove_app": null, "read_file": "본문", "create_file": "파일 저장됨: out/a.txt",
-        "save_file_to_location": "파일이 저장되었습니다: out/b.txt", "open_file_dialog": null,
-        "save_file_dialog": null, "execute_terminal_command": "ok", "upload_avatar": "",
-        "get_auth_status": [], "get_oauth_services": []})");
-    for (const auto& [command, args] : calls) {
+    const Call calls[] = {
+        {"load_config", "{}", _},
+        {"save_config", R"({"config":{}})", Eq(none)},
+        {"save_chat", R"({"item":{"id":"c1","title":"t","date":"d"}})", Eq(none)},
+        {"get_chat_history", "{}", _},
+        {"delete_chat_record", R"({"id":"c1"})", Eq(none)},
+        {"get_projects", "{}", _},
+        {"add_project", R"({"name":"n","path":"/p","description":"d"})", _},
+        {"get_skills", "{}", _},
+        {"add_skill", R"({"name":"n","capability":"c"})", _},
+        {"get_connectors", "{}", _},
+        {"add_connector", R"({"name":"n","serviceType":"s"})", _},
+        {"get_available_apps", "{}", _},
+        {"get_installed_apps", "{}", _},
+        {"install_app", R"({"appId":"app_dify","config":null})", _},
+        {"enable_app", R"({"appId":"app_dify"})", Eq(none)},
+        {"remove_app", R"({"appId":"app_dify"})", Eq(none)},
+        {"get_oauth_services", "{}", Eq(Json::array())},
+        {"get_project_files", R"({"rootPath":"tree"})", _},
+        {"read_file", R"({"path":"tree/file.txt"})", Eq(Json("본문"))},
+        {"list_files", R"({"dir":"tree"})", _},
+        {"create_file", R"({"path":"out/a.txt","content":"x"})",
+         Eq(Json("파일 저장됨: out/a.txt"))},
+        {"save_file_to_location", R"({"path":"out/b.txt","content":"y"})",
+         Eq(Json("파일이 저장되었습니다: out/b.txt"))},
+        {"open_file_dialog", "{}", Eq(none)},
+        {"save_file_dialog", R"({"suggestedName":"a"})", Eq(none)},
+        {"execute_terminal_command", R"({"command":"printf ok"})", Eq(Json("ok"))},
+        {"upload_avatar", "{}", Eq(Json(""))},
+        {"get_auth_status", "{}", Eq(Json::array())},
+        {"get_security_info", "{}", _},
+    };
+    for (const auto& [command, args, answer] : calls) {
         const InvokeRun r = run({command, args});
         ASSERT_EQ(r.status, 0) << command << ": " << r.err;
         ASSERT_EQ(r.lines.size(), 1u) << command;
         ASSERT_TRUE(r.lines[0].contains("ok")) << command << ": " << r.lines[0].dump();
-        if (expected_values.contains(command)) {
-            EXPECT_EQ(r.lines[0]["ok"], expected_values[command]) << command;
-        }
+        EXPECT_THAT(r.lines[0]["ok"], answer) << command;
     }
     EXPECT_EQ(*read_text_file(work / "out" / "b.txt"), "y");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/json_nesting.hpp"
+#include "support/outcome.hpp"
 
 namespace ulvo {
 namespace {
@@ -25,28 +26,26 @@ TEST(JsonNesting, TextAtTheBoundPassesAndOneMoreLevelIsRefused) {
         std::string name;
         std::string text;
         std::size_t enclosing;
-        bool passes;
+        std::string outcome;
     };
+    const std::string passes = "ok";
+    const std::string refused = "err:" + k_refusal;
     const Case cases[] = {
-        {"scalar", "7", 0, true},
-        {"at the bound", nested(127), 0, true},
-        {"one level more", nested(128), 0, false},
-        {"far deeper, unclosed", std::string(50000, '['), 0, false},
-        {"envelope around arguments at the bound", nested(128), 1, true},
-        {"envelope around arguments one level more", nested(129), 1, false},
-        {"brackets inside strings do not count", "[\"" + std::string(500, '[') + "\"]", 0, true},
+        {"scalar", "7", 0, passes},
+        {"at the bound", nested(127), 0, passes},
+        {"one level more", nested(128), 0, refused},
+        {"far deeper, unclosed", std::string(50000, '['), 0, refused},
+        {"envelope around arguments at the bound", nested(128), 1, passes},
+        {"envelope around arguments one level more", nested(129), 1, refused},
+        {"brackets inside strings do not count", "[\"" + std::string(500, '[') + "\"]", 0, passes},
         {"an escaped quote does not end the string", "[\"\\\"" + std::string(500, '{') + "\"]", 0,
-         true},
-        {"an escaped backslash does end it", "[\"\\\\\"," + nested(127) + "]", 0, false},
-        {"siblings do not add up", "[" + nested(126) + "," + nested(126) + "]", 0, true},
-        {"stray closing brackets do not hide depth", "]]]]" + nested(128), 0, false},
+         passes},
+        {"an escaped backslash does end it", "[\"\\\\\"," + nested(127) + "]", 0, refused},
+        {"siblings do not add up", "[" + nested(126) + "," + nested(126) + "]", 0, passes},
+        {"stray closing brackets do not hide depth", "]]]]" + nested(128), 0, refused},
     };
     for (const auto& c : cases) {
-        const auto checked = check_json_nesting(c.text, c.enclosing);
-        EXPECT_EQ(static_cast<bool>(checked), c.passes) << c.name;
-        if (!checked) {
-            EXPECT_EQ(checked.error(), k_refusal) << c.name;
-        }
+        EXPECT_EQ(test::outcome_of(check_json_nesting(c.text, c.enclosing)), c.outcome) << c.name;
     }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "runner/child_environment.hpp"
 
@@ -21,17 +23,19 @@ TEST(FormatTemperature, PlainDecimalWithTheFewestDigitsThatReadBack) {
         {0.1 + 0.2, "0.30000000000000004"},
         {-1.5, "-1.5"},
         {123456789.0, "123456789"},
-        {1.7976931348623157e308, nullptr}, // checked below: no exponent, reads back
-        {5e-324, nullptr},
     };
-    for (const auto& [value, expected] : cases) {
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(format_temperature(value), expected);
+
+    // Every text, the extremes' hundreds of digits included, is plain decimal and reads back.
+    std::vector<double> values = {1.7976931348623157e308, 5e-324};
+    for (const auto& c : cases)
+        values.push_back(c.first);
+    for (const double value : values) {
         const std::string text = format_temperature(value);
         SCOPED_TRACE(text);
         EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), value);
-        if (expected != nullptr) {
-            EXPECT_EQ(text, expected);
-        }
     }
 }
 

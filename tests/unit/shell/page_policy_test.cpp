@@ -4,9 +4,11 @@
 
 #include <fstream>
 
+#include "common/text_format.hpp"
 #include "shell/download_names.hpp"
 #include "shell/page_policy.hpp"
 #include "support/fake_page_host.hpp"
+#include "support/outcome.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ulvo::shell {
@@ -66,31 +68,28 @@ class FileAccess : public testing::Test {
 TEST_F(FileAccess, PathsOutsideTheScopeAreRefused) {
     fs::create_directory_symlink(dir / "outside", scope_root / "link-out");
     fs::create_directory_symlink(scope_root / "ecosystem", scope_root / "link-in");
-    const std::pair<std::string, bool> cases[] = {
-        {in("ecosystem/a.txt"), true},
-        {in("ecosystem/new/deeper.txt"), true}, // not there yet: still inside
-        {in("ecosystem/../ecosystem/a.txt"), true},
-        {in("link-in/a.txt"), true},
-        {scope_root.string(), false}, // the scope is what lies below .ulvo, not .ulvo itself
-        {scope_root.string() + "/", false},
-        {in("../.bashrc"), false},
-        {in("ecosystem/../../outside"), false},
-        {in("link-out/secret.txt"), false}, // a link inside pointing outside
-        {in("missing/../../../outside/secret.txt"), false},
-        {(home / ".ulvo-other" / "x").string(), false}, // a sibling sharing the prefix
-        {(dir / "outside" / "secret.txt").string(), false},
-        {"/etc/passwd", false},
-        {".ulvo/ecosystem/a.txt", false}, // relative
-        {"", false},
+    // The refusal names the path asked for in the "{}".
+    const std::string inside = "ok";
+    const std::string outside = "err:path is outside the allowed scope $HOME/.ulvo/**: {}";
+    const std::pair<std::string, std::string> cases[] = {
+        {in("ecosystem/a.txt"), inside},
+        {in("ecosystem/new/deeper.txt"), inside}, // not there yet: still inside
+        {in("ecosystem/../ecosystem/a.txt"), inside},
+        {in("link-in/a.txt"), inside},
+        {scope_root.string(), outside}, // the scope is what lies below .ulvo, not .ulvo itself
+        {scope_root.string() + "/", outside},
+        {in("../.bashrc"), outside},
+        {in("ecosystem/../../outside"), outside},
+        {in("link-out/secret.txt"), outside}, // a link inside pointing outside
+        {in("missing/../../../outside/secret.txt"), outside},
+        {(home / ".ulvo-other" / "x").string(), outside}, // a sibling sharing the prefix
+        {(dir / "outside" / "secret.txt").string(), outside},
+        {"/etc/passwd", outside},
+        {".ulvo/ecosystem/a.txt", outside}, // relative
+        {"", outside},
     };
-    for (const auto& [path, allowed] : cases) {
-        auto confined = scope.confine(path);
-        EXPECT_EQ(confined.has_value(), allowed) << path;
-        if (!allowed) {
-            EXPECT_EQ(confined.error(),
-                      "path is outside the allowed scope $HOME/.ulvo/**: " + path);
-        }
-    }
+    for (const auto& [path, outcome] : cases)
+        EXPECT_EQ(test::outcome_of(scope.confine(path)), fill(outcome, path)) << path;
     EXPECT_FALSE(FileScope(std::nullopt).confine(in("ecosystem/a.txt")));
 }
 
