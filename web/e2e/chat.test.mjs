@@ -2,7 +2,7 @@
 import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { pageTestSession, signIn } from './support.mjs';
+import { pageTestSession } from './support.mjs';
 
 const session = pageTestSession();
 let page;
@@ -10,11 +10,7 @@ let page;
 const KIM = { email: 'kim@example.com', username: 'kim', password: 'secret123' };
 
 beforeEach(async () => {
-  await session.backend.signup(KIM);
-  await session.backend.reset({ keepData: true });
-  page = await session.open();
-  await page.goto(session.services.pageUrl);
-  await signIn(page, KIM);
+  page = await session.openSignedIn(KIM);
 });
 
 const box = () => page.getByRole('textbox');

@@ -1,7 +1,7 @@
 // The settings window in web mode: the built page against the stand-in backend in Chromium.
 import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { pageTestSession, signIn } from './support.mjs';
+import { pageTestSession } from './support.mjs';
 
 const session = pageTestSession();
 let page;
@@ -9,10 +9,7 @@ let page;
 const LEE = { email: 'lee@example.com', username: 'lee', password: 'secret123' };
 
 beforeEach(async () => {
-  await session.backend.signup(LEE);
-  page = await session.open();
-  await page.goto(session.services.pageUrl);
-  await signIn(page, LEE);
+  page = await session.openSignedIn(LEE);
   await page.locator('.profile').click();
   await page.getByTestId('settings-window').waitFor();
 });

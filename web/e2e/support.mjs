@@ -123,7 +123,7 @@ export async function openBrowser(services) {
 
 // The hooks every page test file shares: the page server and the stand-in backend for the whole
 // file, the backend reset before each test (ahead of the file's own hooks), and a fresh browser
-// for each test (opened with `session.open()`), closed after it.
+// for each test (opened with `session.open()`, or `session.openSignedIn(user)`), closed after it.
 export function pageTestSession() {
   const session = { services: null, backend: null, browser: null };
   before(async () => {
@@ -144,6 +144,16 @@ export function pageTestSession() {
     session.browser = await openBrowser(session.services);
     return session.browser.page;
   };
+  // A new account at the stand-in, a fresh browser on the page, signed in as it. `beforeSignIn`
+  // runs on the shown gate, for what the page reads when it signs in.
+  session.openSignedIn = async (user, { beforeSignIn } = {}) => {
+    await session.backend.signup(user);
+    const page = await session.open();
+    await page.goto(session.services.pageUrl);
+    await beforeSignIn?.(page);
+    await signIn(page, user);
+    return page;
+  };
   return session;
 }
 
@@ -155,7 +165,7 @@ export async function submitSignIn(page, { email, password }) {
 }
 
 // Signs in on the shown page and waits for the frame behind the gate.
-export async function signIn(page, user) {
+async function signIn(page, user) {
   await submitSignIn(page, user);
   await page.getByTestId('sidebar').waitFor();
 }

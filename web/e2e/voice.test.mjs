@@ -2,17 +2,21 @@
 // named by the page's test-only origin key; the service key never reaches local storage.
 import { after, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { once, EventEmitter } from 'node:events';
 import { createServer } from 'node:http';
-import { pageTestSession, signIn } from './support.mjs';
+import { pageTestSession } from './support.mjs';
 
 const session = pageTestSession();
 let page;
 let tts;
 
-// The fake service: records every request and answers a few bytes (not real audio: the page's
-// playback fails quietly, which is what it does with a bad answer).
+const SPEECH_DEADLINE_MS = 20_000;
+
+// The fake service: records every request, says so, and answers a few bytes (not real audio: the
+// page's playback fails quietly, which is what it does with a bad answer).
 function startFakeTts() {
   const requests = [];
+  const arrivals = new EventEmitter();
   const server = createServer((req, res) => {
     const cors = {
       'Access-Control-Allow-Origin': '*',
@@ -27,6 +31,7 @@ function startFakeTts() {
     req.on('data', (chunk) => (body += chunk));
     req.on('end', () => {
       requests.push({ method: req.method, path: req.url, key: req.headers['xi-api-key'], body });
+      arrivals.emit('request');
       res
         .writeHead(200, { ...cors, 'Content-Type': 'audio/mpeg' })
         .end(Buffer.from([0xff, 0xfb, 0x90, 0x00]));
@@ -37,6 +42,7 @@ function startFakeTts() {
       resolve({
         url: `http://127.0.0.1:${server.address().port}`,
         requests,
+        arrivals,
         close: () => new Promise((r) => server.close(r)),
       }),
     );
@@ -52,16 +58,21 @@ after(async () => {
 });
 
 beforeEach(async () => {
-  await session.backend.signup({
-    email: 'voice@example.com',
-    username: 'voice',
-    password: 'secret123',
-  });
-  page = await session.open();
-  await page.goto(session.services.pageUrl);
-  await page.evaluate((origin) => localStorage.setItem('ulvo_test_tts_origin', origin), tts.url);
-  await signIn(page, { email: 'voice@example.com', password: 'secret123' });
+  page = await session.openSignedIn(
+    { email: 'voice@example.com', username: 'voice', password: 'secret123' },
+    {
+      beforeSignIn: (gate) =>
+        gate.evaluate((origin) => localStorage.setItem('ulvo_test_tts_origin', origin), tts.url),
+    },
+  );
 });
+
+// The requests once the service has had `count` of them; fails at the deadline.
+async function ttsRequests(count) {
+  const signal = AbortSignal.timeout(SPEECH_DEADLINE_MS);
+  while (tts.requests.length < count) await once(tts.arrivals, 'request', { signal });
+  return tts.requests;
+}
 
 describe('speech output', () => {
   it('reads the answer aloud with the key and voice from the settings window, only in output mode', async () => {
@@ -75,9 +86,11 @@ describe('speech output', () => {
     const box = page.getByPlaceholder('커리큘럼 입력하세요 (Shift+Enter로 줄바꿈)');
     await box.fill('첫 질문');
     await box.press('Enter');
-    await page.locator('.answer-bubble').waitFor();
-    await page.waitForTimeout(1500);
-    assert.equal(tts.requests.length, 0, 'spoke while the voice was off');
+    const unspoken = await (
+      await page.waitForFunction(
+        () => JSON.parse(localStorage.getItem('ulvo_chat_history') ?? '[]')[0]?.response,
+      )
+    ).jsonValue();
 
     // off → input → output; the visualizer covers the window while voice is on, so the second press
     // goes to the button directly.
@@ -87,10 +100,9 @@ describe('speech output', () => {
     await box.fill('둘째 질문');
     await box.press('Enter');
     await page.getByText('둘째 질문').first().waitFor();
-    const deadline = Date.now() + 20_000;
-    while (tts.requests.length === 0 && Date.now() < deadline) await page.waitForTimeout(100);
-    assert.equal(tts.requests.length, 1);
-    const [request] = tts.requests;
+    // Whatever the page speaks comes in the order of the answers: had it spoken the first one
+    // while the voice was off, that would be the first request.
+    const [request] = await ttsRequests(1);
     assert.equal(request.method, 'POST');
     assert.equal(request.path, '/v1/text-to-speech/voice-42');
     assert.equal(request.key, 'sk-voice-secret');
@@ -99,6 +111,8 @@ describe('speech output', () => {
     assert.equal(body.model_id, 'eleven_monolingual_v1');
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('ulvo_chat_history')));
     assert.equal(body.text, stored[0].response);
+    assert.notEqual(body.text, unspoken, 'spoke the answer given while the voice was off');
+    assert.equal(tts.requests.length, 1);
 
     const storage = await page.evaluate(() => JSON.stringify({ ...localStorage }));
     assert.ok(!storage.includes('sk-voice-secret'), 'the service key is in local storage');

@@ -1,16 +1,17 @@
 // Workspace mode and the picture view in web mode: the built page against the stand-in backend.
 import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { pageTestSession, signIn } from './support.mjs';
+import { pageTestSession } from './support.mjs';
 
 const session = pageTestSession();
 let page;
 
 beforeEach(async () => {
-  await session.backend.signup({ email: 'ws@example.com', username: 'ws', password: 'secret123' });
-  page = await session.open();
-  await page.goto(session.services.pageUrl);
-  await signIn(page, { email: 'ws@example.com', password: 'secret123' });
+  page = await session.openSignedIn({
+    email: 'ws@example.com',
+    username: 'ws',
+    password: 'secret123',
+  });
 });
 
 async function send(text) {
