@@ -64,7 +64,7 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
 endforeach()
 
 # The settings window: menu, settings file under its own XDG folder, password change against the
-# backend stand-in, every page.
+# backend stand-in, every page, each page opening at its top after the main page was scrolled.
 ulvo_gui_test(settings settings_test.py BACKEND ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
 
 # The chat: answers, sources, a patch through the launcher stand-in, app control with the

@@ -490,7 +490,7 @@ class Rendering(unittest.TestCase):
             window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
             driver.execute("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));")
             # Only the page is compared: the menu bar itself shows which item was last used.
-            page_top = h.window_geometry(window)[3] - driver.execute("return window.innerHeight;")
+            page_top = h.page_top(driver, window)
             h.focus_window(window)
             before = h.settled_shot(window)
             h.keys("F10")  # opens the first submenu over the page

@@ -211,6 +211,20 @@ def window_geometry(window):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def page_top(driver, window):
+    """How far below the window's top edge the page begins (the menu bar's height)."""
+    return window_geometry(window)[3] - driver.execute("return window.innerHeight;")
+
+
+def turn_wheel(driver, window, css, notches):
+    """Turns the mouse wheel by `notches` (down when positive, up when negative) with the pointer
+    over the element's centre: real X events, as a user scrolls what lies under the pointer."""
+    x, y = driver.execute("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                          "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];", css)
+    xdotool("mousemove", "--window", window, str(x), str(y + page_top(driver, window)))
+    xdotool("click", "--repeat", str(abs(notches)), "5" if notches > 0 else "4")
+
+
 class Shot:
     """The window's area of the screen as a user sees it (menus and popups above it included)."""
 

@@ -1,7 +1,8 @@
 """The settings window in the real desktop window: opened from the menu bar, a changed value kept
 in ulvo_config.json under the test's own XDG config folder, the password changed against the
-backend stand-in, and every page shown with the stand-in platform and backend behind it. Run
-inside tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
+backend stand-in, every page shown with the stand-in platform and backend behind it, and every
+page opening at its top after the main page was scrolled. Run inside tests/gui/run-in-session.sh
+(private X server, session bus, keyring, temporary HOME)."""
 
 import json
 import os
@@ -117,6 +118,7 @@ class SettingsWindow(g.WebDriverCase):
         return self.driver.execute(f"return {self.ROW}?.querySelector('.settings-row-value')?.textContent ?? null;", label)
 
     def click_row(self, label, then=None):
+        self.scroll_row_into_view(label)
         # Mark the row so WebDriver clicks it as an element (a real pointer click, not a script call).
         marked = self.driver.execute(f"const r = {self.ROW}; if (!r) return false; "
                                      "document.querySelectorAll('[data-test-row]').forEach(e => e.removeAttribute('data-test-row'));"
@@ -125,6 +127,45 @@ class SettingsWindow(g.WebDriverCase):
         self.driver.click("[data-test-row]")
         if then is not None:
             h.wait_for(lambda: self.current_page() == then, what=f"page {then}")
+
+    def row_labels(self):
+        return self.driver.execute("return [...document.querySelectorAll('.settings-main .settings-row-label')]"
+                                   ".map(e => e.textContent);")
+
+    def page_height(self):
+        return self.driver.execute("return innerHeight;")
+
+    def resize_page(self, height):
+        """Resizes the window, as a user drags its edge, so that the page below the menu bar is
+        `height` pixels high."""
+        width, window_height = h.window_geometry(self.window)[2:]
+        h.xdotool("windowsize", self.window, str(width), str(window_height - self.page_height() + height))
+        h.wait_for(lambda: self.page_height() == height, what=f"a page {height} pixels high")
+
+    def scroll_main_to_end(self):
+        """The main page scrolled with the mouse wheel until its last row; answers whether it had to."""
+        at_end = "const b = document.querySelector('.settings-content');" \
+                 "return b.scrollTop + b.clientHeight >= b.scrollHeight - 1;"
+        h.wait_for(lambda: h.turn_wheel(self.driver, self.window, ".settings-content", 5) or
+                   self.driver.execute(at_end), interval=0.1, what="the main page at its end")
+        return self.driver.execute("return document.querySelector('.settings-content').scrollTop > 0;")
+
+    def scroll_row_into_view(self, label):
+        """Turns the wheel a notch at a time until the row lies wholly in its page's box, as a user
+        does before clicking a row they cannot see whole: WebDriver's click meets the middle of
+        the row, which may lie outside the box while the rest of the row shows (WebDriver scrolls
+        only an element that is wholly out of sight)."""
+        way = f"const r = {self.ROW}.getBoundingClientRect();" \
+              "const b = document.querySelector('.settings-content').getBoundingClientRect();" \
+              "return r.top < b.top ? -1 : r.bottom > b.bottom ? 1 : 0;"
+
+        def in_view():
+            notch = self.driver.execute(way, label)
+            if notch:
+                h.turn_wheel(self.driver, self.window, ".settings-content", notch)
+            return notch == 0
+
+        h.wait_for(in_view, interval=0.1, what=f"row {label} in view")
 
     def clear_and_type(self, css, text):
         element = self.driver.find(css)
@@ -262,6 +303,58 @@ class SettingsWindow(g.WebDriverCase):
             self.driver.click(".settings-back")
             h.wait_for(lambda: self.current_page() == "main", what="the main page")
         self.close_settings()
+
+    # Every row of the main page and the page it opens, each of which begins with its back link.
+    MAIN_ROWS = {
+        "프로필 정보": "account",
+        "Vexil 3계층 통계": "vexil",
+        "ULVO Omni-Control (시스템 협업)": "apps",
+        "안전 및 보안 (PII)": "security",
+        "데이터 제어 및 기록": "data",
+        "에이전트 (Agents)": "developer",
+        "음성 출력 (ElevenLabs)": "speech",
+        "하드웨어 정보 (NPU/ANE)": "hardware",
+        "정보 및 법적 고지": "info",
+    }
+
+    # Where a page's first line (its back link and title) is once it opened: how far its box is
+    # scrolled, whether the line lies inside that box and below the window's header, and whether
+    # the pointer at the back link's centre meets the link itself.
+    FIRST_LINE = """
+        const box = document.querySelector('.settings-content');
+        const first = box.querySelector('.settings-page-header');
+        const back = first?.querySelector('.settings-back');
+        if (!back) return 'no back link';
+        const area = box.getBoundingClientRect();
+        const header = document.querySelector('.settings-header').getBoundingClientRect();
+        const line = first.getBoundingClientRect(), link = back.getBoundingClientRect();
+        const hit = document.elementFromPoint(link.left + link.width / 2, link.top + link.height / 2);
+        return {scrolled: box.scrollTop, in_its_box: line.top >= area.top && line.bottom <= area.bottom,
+                below_the_header: line.top >= header.bottom, back_under_the_pointer: back.contains(hit)};
+    """
+    AT_THE_TOP = {"scrolled": 0, "in_its_box": True, "below_the_header": True, "back_under_the_pointer": True}
+
+    def test_4_each_page_opens_at_its_top_after_the_main_page_was_scrolled(self):
+        self.addCleanup(self.resize_page, self.page_height())
+        self.assertEqual(self.driver.execute("return innerWidth;"), 800)
+        # The window as it opens (whether the main page overflows there depends on the fonts), and
+        # one a user made shorter, where it overflows with any fonts.
+        # A row that fails leaves its page open: the first failure ends the test.
+        for window, page_height in [("as opened", None), ("shorter", 400)]:
+            if page_height is not None:
+                self.resize_page(page_height)
+            self.open_settings()
+            self.assertEqual(self.row_labels(), list(self.MAIN_ROWS))
+            for label, target in self.MAIN_ROWS.items():
+                case = f"window {window}, row {label}"
+                scrolled = self.scroll_main_to_end()
+                if page_height is not None:
+                    self.assertTrue(scrolled, f"{case}: the main page fits the shorter window")
+                self.click_row(label, then=target)
+                self.assertEqual(self.driver.execute(self.FIRST_LINE), self.AT_THE_TOP, case)
+                self.driver.click(".settings-back")
+                h.wait_for(lambda: self.current_page() == "main", what="the main page")
+            self.close_settings()
 
 
 if __name__ == "__main__":

@@ -73,6 +73,37 @@ describe('settings window', () => {
     assert.deepEqual(alerts, ['❌ 에이전트 감지 실패 (상태: 503)']);
   });
 
+  it('opens every page of the main page at its top after the main page was scrolled', async () => {
+    // Short enough that the main page overflows its box with any fonts.
+    await page.setViewportSize({ width: 800, height: 420 });
+    const box = page.locator('.settings-content');
+    const labels = await page.locator('.settings-main .settings-row-label').allTextContents();
+    assert.equal(labels.length, 9);
+    for (const label of labels) {
+      await box.hover();
+      await page.mouse.wheel(0, 2000);
+      await page.waitForFunction(() => {
+        const b = document.querySelector('.settings-content');
+        return b.scrollTop > 0 && b.scrollTop + b.clientHeight >= b.scrollHeight - 1;
+      });
+      await row(label).click();
+      const back = page.locator('.settings-back');
+      await back.waitFor();
+      const where = await page.evaluate(() => {
+        const b = document.querySelector('.settings-content');
+        const area = b.getBoundingClientRect();
+        const line = document.querySelector('.settings-page-header').getBoundingClientRect();
+        return {
+          scrolled: b.scrollTop,
+          inside: line.top >= area.top && line.bottom <= area.bottom,
+        };
+      });
+      assert.deepEqual(where, { scrolled: 0, inside: true }, label);
+      await back.click();
+      await page.locator('.settings-main').waitFor();
+    }
+  });
+
   it("statistics show the user's own queries after a chat", async () => {
     const userId = await page.evaluate(() => localStorage.getItem('vexil_user_id'));
     for (const query of ['first question', 'second question']) {

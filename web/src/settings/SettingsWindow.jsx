@@ -148,7 +148,11 @@ export default function SettingsWindow({ onClose, onSaved, onClearAllConversatio
             ×
           </button>
         </header>
-        <div className="settings-content">{content}</div>
+        {/* A box of its own for each page: a page opens at its top, never at the scroll the page
+            before was left at (the main page is taller than its area in a small window). */}
+        <div className="settings-content" key={page}>
+          {content}
+        </div>
         <footer className="settings-footer">
           <span className="settings-status" role="status">
             {form.status}
