@@ -12,9 +12,10 @@ declare -A packages=(
   [core]="g++ cmake ninja-build pkg-config clang-format nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libbrotli-dev python3"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="chromium"
-  # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean and emoji).
-  # Never dbus-x11: GTK would autolaunch a session bus that outlives the application.
-  [gui]="libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsecret-1-dev libbrotli-dev xvfb xdotool webkit2gtk-driver gnome-keyring fonts-nanum fonts-noto-color-emoji libgl1-mesa-dri imagemagick libsecret-tools python3-gi gir1.2-gtk-3.0 xcompmgr"
+  # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean and emoji;
+  # weston for a Wayland session, openbox for a window manager). Never dbus-x11: GTK would
+  # autolaunch a session bus that outlives the application.
+  [gui]="libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsecret-1-dev libbrotli-dev xvfb xdotool webkit2gtk-driver gnome-keyring fonts-nanum fonts-noto-color-emoji libgl1-mesa-dri imagemagick libsecret-tools python3-gi gir1.2-gtk-3.0 xcompmgr weston openbox"
 )
 
 groups=("$@")

@@ -22,6 +22,7 @@ ulvo_unit_test(unit_shell ulvo_shell_policy
   unit/shell/menu_model_test.cpp
   unit/shell/page_operations_test.cpp
   unit/shell/page_policy_test.cpp
+  unit/shell/shortcut_route_test.cpp
 )
 
 # The real window, under Xvfb with a private D-Bus session and keyring (run-in-session.sh).
@@ -61,6 +62,12 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
   endif()
   ulvo_gui_test(${name} gui_test.py ${backend} ARGS ${group}
     ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
+endforeach()
+
+# The desktop around the page: the start in a Wayland session, under a window manager.
+foreach(group IN ITEMS WaylandStart WindowManager)
+  string(TOLOWER ${group} name)
+  ulvo_gui_test(desktop_${name} desktop_test.py ARGS ${group})
 endforeach()
 
 # The settings window: menu, settings file under its own XDG folder, password change against the

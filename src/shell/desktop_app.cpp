@@ -14,6 +14,7 @@
 #include "common/app_identity.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/menu_bar.hpp"
+#include "shell/portal_shortcut.hpp"
 #include "shell/shortcut.hpp"
 #include "shell/tray.hpp"
 
@@ -32,6 +33,37 @@ constexpr const char* k_shell_name = "WebKitGTK";
 bool env_flag(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+bool env_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Where GDK would find a compositor: WAYLAND_DISPLAY, else the default socket it tries too.
+bool wayland_compositor_reachable() {
+    if (env_set("WAYLAND_DISPLAY") || env_set("WAYLAND_SOCKET")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime != nullptr && runtime[0] != '\0' &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec);
+}
+
+SessionFacts session_facts() {
+    SessionFacts facts;
+    facts.wayland_session = wayland_compositor_reachable();
+    facts.x_server = env_set("DISPLAY");
+    facts.backend_chosen = env_set("GDK_BACKEND");
+    return facts;
+}
+
+// The portal is asked once, and only where its answer decides something.
+PortalProbe portal_probe() {
+    auto answer = std::make_shared<std::optional<bool>>();
+    return [answer] {
+        if (!*answer) *answer = portal_offers_global_shortcuts();
+        return **answer;
+    };
 }
 
 std::filesystem::path user_dir(const char* base) {
@@ -86,6 +118,9 @@ DesktopApp::DesktopApp(UserEnvironment environment)
 int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
                     CommandHandler commands) {
     mark_main_thread();
+    const SessionFacts session = session_facts();
+    const PortalProbe portal = portal_probe();
+    if (keep_gdk_on_x11(session, portal)) gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {
         fatal(std::string(k_shell_name) +
               " 애플리케이션 실행 중 오류 발생: cannot open the display");
@@ -120,8 +155,12 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     window->show();
     prepare_icons_and_tray(window, places.cache_dir);
 
-    if (auto shortcut = register_global_shortcut(window); !shortcut) {
-        fatal("전역 단축키 등록 실패: " + shortcut.error());
+    const auto shortcut_failed = [](const std::string& why) {
+        fatal("전역 단축키 등록 실패: " + why);
+    };
+    if (auto shortcut = register_global_shortcut(window, session, portal, shortcut_failed);
+        !shortcut) {
+        shortcut_failed(shortcut.error());
     }
 
     gtk_main();

@@ -126,11 +126,18 @@ void MainWindow::show() {
 
 void MainWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(GTK_WINDOW(m_window), icon); }
 
-bool MainWindow::visible() const { return gtk_widget_get_visible(m_window) != FALSE; }
+bool MainWindow::shown() const {
+    if (!gtk_widget_get_visible(m_window)) return false;
+    GdkWindow* surface = gtk_widget_get_window(m_window);
+    return surface == nullptr || (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) == 0;
+}
 
 void MainWindow::hide() { gtk_widget_hide(m_window); }
 
-void MainWindow::show_and_focus(guint32 event_time) {
+void MainWindow::show_and_focus(guint32 event_time, const std::string& activation_token) {
+    if (!activation_token.empty())
+        gtk_window_set_startup_id(GTK_WINDOW(m_window), activation_token.c_str());
+    gtk_window_deiconify(GTK_WINDOW(m_window));
     gtk_widget_show(m_window);
     gtk_window_present_with_time(GTK_WINDOW(m_window), event_time);
     gtk_widget_grab_focus(GTK_WIDGET(m_view));

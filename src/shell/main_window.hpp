@@ -50,10 +50,11 @@ class MainWindow final : public Window {
     WebKitWebView* view() const { return m_view; }
     WebKitUserContentManager* content_manager() const { return m_content.get(); }
 
-    // Main thread only: the shortcut and the tray.
-    bool visible() const;
+    // Main thread only: the shortcut and the tray. A minimized window counts as not shown.
+    bool shown() const;
     void hide();
-    void show_and_focus(guint32 event_time);
+    // `activation_token`: the desktop's permission to take the focus, where it hands one out.
+    void show_and_focus(guint32 event_time, const std::string& activation_token = {});
 
   private:
     MainWindow() = default;

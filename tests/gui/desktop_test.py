@@ -1,0 +1,224 @@
+"""The desktop around the page, as a new user meets it: the start in a Wayland session (a headless
+weston beside the X server, with and without a desktop portal offering global shortcuts), and a
+minimized window and the shortcut under a window manager (openbox). Run inside
+tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
+
+import contextlib
+import os
+import queue
+import subprocess
+import sys
+import threading
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness as h  # noqa: E402
+
+HERE = os.path.dirname(__file__)
+SESSION = os.environ.get("ULVO_GUI_SESSION", os.environ["HOME"])
+SHORTCUT_FAILED = "전역 단축키 등록 실패: "
+
+
+@contextlib.contextmanager
+def environment(**changes):
+    """os.environ with `changes` (None removes a variable) while the block runs: what the
+    application, or the WebDriver that starts it, inherits."""
+    saved = dict(os.environ)
+    for name, value in changes.items():
+        if value is None:
+            os.environ.pop(name, None)
+        else:
+            os.environ[name] = value
+    try:
+        yield
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+
+
+class Weston:
+    """A headless Wayland compositor, as a desktop session runs one; `socket` is its
+    WAYLAND_DISPLAY. It has no keyboard and no portal: only what a compositor offers itself."""
+
+    def __init__(self):
+        self.socket = f"wl-ulvo-{os.getpid()}"
+        self.log = open(os.path.join(SESSION, "weston.log"), "w")
+        self.process = subprocess.Popen(["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
+                                         "--idle-time=0"], stdout=self.log, stderr=self.log)
+        path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket)
+        h.wait_for(lambda: os.path.exists(path) or self.process.poll() is not None, what="weston")
+        if self.process.poll() is not None:
+            raise AssertionError(f"weston ended with {self.process.returncode}")
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+        self.log.close()
+
+
+class FakePortal:
+    """tests/gui/fake_portal.py: the desktop portal's global shortcuts on the session bus."""
+
+    def __init__(self, answer="bound"):
+        self.process = subprocess.Popen([sys.executable, os.path.join(HERE, "fake_portal.py"), "--answer", answer],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=lambda: [self.lines.put(line) for line in self.process.stdout], daemon=True).start()
+        if self.next_line() != "READY":
+            raise AssertionError("the fake portal did not start")
+
+    def next_line(self, timeout=90):
+        try:
+            return self.lines.get(timeout=timeout).rstrip("\n")
+        except queue.Empty:
+            raise AssertionError("the fake portal said nothing more") from None
+
+    def bound(self):
+        """The next shortcut the application asked to bind: [id, trigger, description]."""
+        return self.next_line().split(" ", 3)[1:]
+
+    def press(self, shortcut_id):
+        self.process.stdin.write(f"activate {shortcut_id}\n")
+        self.process.stdin.flush()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+
+
+class Openbox:
+    """A window manager on the X server: minimize, frames and placement as on a desktop."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        h.wait_for(self.managing, what="openbox")
+
+    @staticmethod
+    def managing():
+        done = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        return "window id" in done.stdout
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+
+
+class Started:
+    """The application as a plain child with its standard error read as it comes."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([h.APP], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.lines = []
+        self.reader = threading.Thread(target=lambda: self.lines.extend(self.process.stderr), daemon=True)
+        self.reader.start()
+
+    def said(self, text):
+        return any(text in line for line in self.lines)
+
+    def ended(self, timeout=90):
+        self.process.wait(timeout=timeout)
+        self.reader.join(timeout=20)
+        self.process.stderr.close()
+        return self.process.returncode, "".join(self.lines)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.ended()
+
+
+def visibility(driver):
+    return driver.execute("return document.visibilityState;")
+
+
+class WaylandStart(unittest.TestCase):
+    """WAYLAND_DISPLAY set, as in most desktop sessions: the window starts, and the shortcut is
+    registered the way the session offers."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.weston = Weston()
+        cls.addClassCleanup(cls.weston.close)
+
+    def test_beside_an_x_server_the_window_runs_through_xwayland(self):
+        with environment(WAYLAND_DISPLAY=self.weston.socket):
+            app = h.Child()  # found on the X server
+        try:
+            for shown in (False, True):
+                h.keys("ctrl+shift+k")
+                h.wait_for(lambda: bool(h.visible_windows(h.TITLE)) == shown, what=f"the window shown={shown}")
+        finally:
+            app.close()
+
+    def test_the_portal_binds_the_shortcut_and_the_window_stays_on_wayland(self):
+        portal = FakePortal()
+        self.addCleanup(portal.close)
+        # An X server is there too: the portal is still preferred, its key works whatever has the focus.
+        with environment(WAYLAND_DISPLAY=self.weston.socket):
+            driver = h.WebDriver()
+        self.addCleanup(driver.close)
+        self.assertEqual(portal.bound(), ["toggle_main_window", "CTRL+SHIFT+k", "ULVO Vexil 보이기/숨기기"])
+        self.assertEqual(h.visible_windows(h.TITLE), [])  # on the compositor, not on the X server
+        self.assertEqual(visibility(driver), "visible")
+        for state in ("hidden", "visible"):
+            portal.press("toggle_main_window")
+            h.wait_for(lambda: visibility(driver) == state, what=f"the page {state}")
+        # Another shortcut of the session changes nothing: had it toggled, ours would show it again.
+        portal.press("another_shortcut")
+        portal.press("toggle_main_window")
+        h.wait_for(lambda: visibility(driver) == "hidden", what="the page hidden by our shortcut alone")
+
+    def test_portal_answers(self):
+        for answer in ("declined", "cancelled", "failed"):
+            with self.subTest(answer=answer):
+                portal = FakePortal(answer)
+                try:
+                    with environment(WAYLAND_DISPLAY=self.weston.socket, DISPLAY=None):
+                        app = Started()
+                    self.assertEqual(portal.bound()[0], "toggle_main_window")
+                    if answer == "failed":
+                        status, err = app.ended()
+                        self.assertEqual(status, 1)
+                        self.assertIn(SHORTCUT_FAILED + "the desktop portal did not bind the shortcut (response 2)",
+                                      err)
+                    else:
+                        # The user's own choice in the desktop's dialog: the application goes on.
+                        h.wait_for(lambda: app.said("Ctrl+Shift+K was not bound"), what="the note on standard error")
+                        self.assertIsNone(app.process.poll())
+                        app.close()
+                finally:
+                    portal.close()
+
+    def test_no_way_at_all_is_fatal_with_the_real_cause(self):
+        with environment(WAYLAND_DISPLAY=self.weston.socket, DISPLAY=None):
+            status, err = Started().ended()
+        self.assertEqual(status, 1)
+        self.assertIn(SHORTCUT_FAILED + "this Wayland session offers no global shortcuts", err)
+        self.assertIn("DISPLAY is not set", err)
+        self.assertNotIn("another application", err)
+
+
+class WindowManager(unittest.TestCase):
+    """Under openbox, where a window can be minimized."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wm = Openbox()
+        cls.addClassCleanup(cls.wm.close)
+
+    def test_a_minimized_window_comes_back_with_one_press(self):
+        app = h.Child()
+        self.addCleanup(app.close)
+        h.xdotool("windowminimize", "--sync", app.window)
+        h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window to be minimized")
+        h.keys("ctrl+shift+k")
+        h.wait_for(lambda: h.visible_windows(h.TITLE) == [app.window], what="the window back after one press")
+        h.wait_for(lambda: h.xdotool("getwindowfocus", check=False) == [app.window], what="the focus")
+        # Shown again, the next press hides it.
+        h.keys("ctrl+shift+k")
+        h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window hidden")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
