@@ -198,7 +198,9 @@ def sign_in_as_returning_user(driver, page, token, user):
     driver.execute("localStorage.setItem('auth_user', arguments[0]);", json.dumps(user))
     page.shell("credential.set", {"account": "auth_token", "secret": token})
     # The first page may sign in too: the chat view counts once the reloaded page shows it.
-    driver.execute("window.__ulvo_before_reload = true; location.reload();")
+    # The reload waits for the script's answer: a page unloading under a running script makes the
+    # driver fail the call ("Callback was not called before the unload event").
+    driver.execute("window.__ulvo_before_reload = true; setTimeout(() => location.reload(), 0);")
     wait_for(lambda: driver.execute("return window.__ulvo_before_reload === undefined;")
              and shown(driver, ".chat-view"), what="the chat view")
 
