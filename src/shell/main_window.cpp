@@ -17,6 +17,9 @@ namespace {
 
 int g_exit_status = 0;
 
+constexpr int k_page_width = 800;
+constexpr int k_page_height = 600;
+
 long long monotonic_ns() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -68,6 +71,14 @@ GRef<WebKitUserContentManager> make_content_manager() {
     return content;
 }
 
+// The page's area is the window's 800x600; the menu bar above it adds its own height.
+void size_for_page(GtkWindow* window, GtkWidget* menu_bar) {
+    gtk_widget_show_all(menu_bar); // hidden items would not count in its height
+    int menu_height = 0;
+    gtk_widget_get_preferred_height(menu_bar, nullptr, &menu_height);
+    gtk_window_set_default_size(window, k_page_width, k_page_height + menu_height);
+}
+
 } // namespace
 
 std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGroup* accelerators,
@@ -99,7 +110,6 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
     const std::string title(k_product_name);
     self->m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(self->m_window), title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(self->m_window), 800, 600);
     gtk_window_set_role(GTK_WINDOW(self->m_window), "main");
     gtk_window_add_accel_group(GTK_WINDOW(self->m_window), accelerators);
     paint_page_background(self->m_window, menu_bar, self->m_view);
@@ -107,6 +117,7 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
     gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(self->m_view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(self->m_window), column);
+    size_for_page(GTK_WINDOW(self->m_window), menu_bar);
     // Closing the only window ends the application.
     g_signal_connect(self->m_window, "delete-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {

@@ -1,6 +1,6 @@
 """The desktop around the page, as a new user meets it: the start in a Wayland session (a headless
-weston beside the X server, with and without a desktop portal offering global shortcuts), and a
-minimized window and the shortcut under a window manager (openbox). Run inside
+weston beside the X server, with and without a desktop portal offering global shortcuts), the
+page's size and a minimized window under a window manager (openbox). Run inside
 tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
 
 import contextlib
@@ -200,12 +200,21 @@ class WaylandStart(unittest.TestCase):
 
 
 class WindowManager(unittest.TestCase):
-    """Under openbox, where a window can be minimized."""
+    """Under openbox: the window's size around the page, and a minimized window."""
 
     @classmethod
     def setUpClass(cls):
         cls.wm = Openbox()
         cls.addClassCleanup(cls.wm.close)
+
+    def test_the_page_is_800_by_600_below_the_menu_bar(self):
+        driver = h.WebDriver()
+        self.addCleanup(driver.close)
+        window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+        self.assertEqual(driver.execute("return [innerWidth, innerHeight];"), [800, 600])
+        _, _, width, height = h.window_geometry(window)
+        self.assertEqual(width, 800)
+        self.assertGreater(height, 600)  # the menu bar above the page
 
     def test_a_minimized_window_comes_back_with_one_press(self):
         app = h.Child()

@@ -113,10 +113,11 @@ class WindowAndPage(WebDriverCase):
         self.assertEqual(len(h.visible_windows(h.TITLE)), 1)
         # GTK keeps unnamed helper windows; every window with a name is ours.
         self.assertEqual(h.named_windows(), h.visible_windows(h.TITLE))
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
-                                  capture_output=True, text=True).stdout
-        self.assertIn("WIDTH=800", geometry)
-        self.assertIn("HEIGHT=600", geometry)
+        # The page has the 800x600; the menu bar sits above it.
+        self.assertEqual(self.driver.execute("return [innerWidth, innerHeight];"), [800, 600])
+        _, _, width, height = h.window_geometry(self.window)
+        self.assertEqual(width, 800)
+        self.assertGreater(height, 600)
         self.assertEqual(self.page.shell("window.info"), {"ok": {"label": "main", "title": "ULVO Vexil"}})
         self.assertEqual(self.page.shell("app.info"), {"ok": {"name": "ULVO Vexil", "version": "1.4.0"}})
 
