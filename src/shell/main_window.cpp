@@ -113,6 +113,7 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
     gtk_window_set_role(GTK_WINDOW(self->m_window), "main");
     gtk_window_add_accel_group(GTK_WINDOW(self->m_window), accelerators);
     paint_page_background(self->m_window, menu_bar, self->m_view);
+    paint_page_drop_down_lists(gdk_screen_get_default());
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(self->m_view), TRUE, TRUE, 0);

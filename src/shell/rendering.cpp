@@ -25,6 +25,15 @@ void style_widget(GtkWidget* widget, const char* css_text) {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// WebKit's drop-down list: a window holding a scrolled tree view and nothing else; no other
+// window of ours is built so (menus, tooltips, entry completions and dialogs are not). Text
+// #e2e2e6 on #16161c is 13.8:1, white on the chosen row's #4a4fd0 6.3:1.
+constexpr const char* k_drop_down_list_css = R"css(
+window > scrolledwindow { border-color: #232328; background-color: #16161c; }
+window > scrolledwindow treeview.view { background-color: #16161c; color: #e2e2e6; }
+window > scrolledwindow treeview.view:selected { background-color: #4a4fd0; color: #ffffff; }
+)css";
+
 } // namespace
 
 void follow_screen_compositing(WebKitSettings* settings, GdkScreen* screen) {
@@ -39,6 +48,13 @@ void paint_page_background(GtkWidget* window, GtkWidget* menu_bar, WebKitWebView
     style_widget(window, "* { background-color: #0a0a0c; }");
     // The theme's menu bar draws on the window's background: it keeps the theme's own colour.
     style_widget(menu_bar, "* { background-color: @theme_bg_color; }");
+}
+
+void paint_page_drop_down_lists(GdkScreen* screen) {
+    auto css = GRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(css.get(), k_drop_down_list_css, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css.get()),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 } // namespace ulvo::shell

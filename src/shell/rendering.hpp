@@ -19,4 +19,9 @@ void follow_screen_compositing(WebKitSettings* settings, GdkScreen* screen);
 // keeps the theme's), so no light theme colour shows before the page's first paint.
 void paint_page_background(GtkWidget* window, GtkWidget* menu_bar, WebKitWebView* view);
 
+// Main thread only, once. The list a drop-down of the page opens is a GTK window of the web
+// view's, drawn in the GTK theme's colours whatever the page's style says: it is given the
+// page's dark colours, so that it reads like the box it drops from.
+void paint_page_drop_down_lists(GdkScreen* screen);
+
 } // namespace ulvo::shell

@@ -1,8 +1,10 @@
 """The desktop around the page, as a new user meets it: the start in a Wayland session (a headless
 weston beside the X server, with and without a desktop portal offering global shortcuts), the
-page's size and a minimized window under a window manager (openbox). Run inside
+page's size and a minimized window under a window manager (openbox), and the drop-downs'
+contrast. Run inside
 tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
 
+import collections
 import contextlib
 import os
 import queue
@@ -13,10 +15,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness as h  # noqa: E402
+import gui_test as g  # noqa: E402
 
 HERE = os.path.dirname(__file__)
 SESSION = os.environ.get("ULVO_GUI_SESSION", os.environ["HOME"])
 SHORTCUT_FAILED = "전역 단축키 등록 실패: "
+SETTINGS = '[data-testid="settings-window"]'
 
 
 @contextlib.contextmanager
@@ -227,6 +231,80 @@ class WindowManager(unittest.TestCase):
         # Shown again, the next press hides it.
         h.keys("ctrl+shift+k")
         h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window hidden")
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g_, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g_ + 0.0722 * b
+
+
+def contrast(a, b):
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+def text_contrast(shot, left, top, width, height):
+    """The contrast of the text in the area against the area's background: the background is its
+    commonest colour, the text the colour farthest from it (the core of a glyph's stroke)."""
+    pixels = [shot.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+    background = collections.Counter(pixels).most_common(1)[0][0]
+    return max(contrast(p, background) for p in pixels)
+
+
+MINIMUM_CONTRAST = 4.5
+
+
+class Overlays(g.WebDriverCase):
+    """What opens over the page: the drop-downs read on the dark page."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        h.sign_in_as_returning_user(cls.driver, cls.page, "tok-overlays", {"username": "kim", "email": "kim@example.com"})
+
+    def shown(self, css):
+        return h.shown(self.driver, css)
+
+    def open_settings(self):
+        self.choose(*g.Menus.EMITTING["settings"][0])
+        h.wait_for(lambda: self.shown(SETTINGS), what="the settings window")
+
+    def test_drop_down_reads_on_the_dark_page(self):
+        self.open_settings()
+        mark = ("const r = [...document.querySelectorAll('.settings-row')].find("
+                "e => e.querySelector('.settings-row-label')?.textContent === arguments[0]);"
+                "r.setAttribute('data-test-row', '');")
+        self.driver.execute(mark, "안전 및 보안 (PII)")
+        self.driver.click("[data-test-row]")
+        h.wait_for(lambda: self.shown(".settings-field select"), what="the PII level")
+        left, top, width, height, page_height = self.driver.execute("""
+            const r = document.querySelector('.settings-field select').getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, innerHeight].map(Math.round);""")
+        page_top = h.window_geometry(self.window)[3] - page_height
+        shot = h.settled_shot(self.window)
+        # Inside the border, left of the arrow: the chosen value's text on the box.
+        closed = text_contrast(shot, left + 4, page_top + top + 4, width * 3 // 5, height - 8)
+        before = set(h.visible_windows(".*"))
+        h.xdotool("mousemove", "--window", self.window, str(left + width // 2), str(page_top + top + height // 2))
+        h.xdotool("click", "1")
+        lists = h.wait_for(lambda: [w for w in set(h.visible_windows(".*")) - before if h.window_geometry(w)[2] > 100],
+                           what="the drop-down's list")
+        listed = h.settled_shot(lists[0])
+        rows = 3  # Strict, Standard (the chosen one, highlighted), Disabled
+        row_height = listed.height // rows
+        row_contrasts = [text_contrast(listed, 2, n * row_height + 2, listed.width - 4, row_height - 4)
+                         for n in range(rows)]
+        h.keys("Escape")  # closes the list only
+        h.wait_for(lambda: not set(h.visible_windows(".*")) & set(lists), what="the list to close")
+        self.assertTrue(self.shown(SETTINGS))
+        print(f"drop-down contrast: box {closed:.2f}, list rows {', '.join(f'{c:.2f}' for c in row_contrasts)}",
+              file=sys.stderr)
+        self.assertGreaterEqual(closed, MINIMUM_CONTRAST)
+        for n, value in enumerate(row_contrasts):
+            self.assertGreaterEqual(value, MINIMUM_CONTRAST, f"row {n}")
 
 
 if __name__ == "__main__":
