@@ -1,7 +1,7 @@
 """The desktop around the page, as a new user meets it: the start in a Wayland session (a headless
 weston beside the X server, with and without a desktop portal offering global shortcuts), the
-page's size and a minimized window under a window manager (openbox), and the drop-downs'
-contrast. Run inside
+page's size and a minimized window under a window manager (openbox), the drop-downs' contrast
+and Escape on each overlay. Run inside
 tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
 
 import collections
@@ -21,6 +21,8 @@ HERE = os.path.dirname(__file__)
 SESSION = os.environ.get("ULVO_GUI_SESSION", os.environ["HOME"])
 SHORTCUT_FAILED = "전역 단축키 등록 실패: "
 SETTINGS = '[data-testid="settings-window"]'
+ABOUT = '[data-testid="about-box"]'
+ADD_MENU = ".add-menu"
 
 
 @contextlib.contextmanager
@@ -258,7 +260,8 @@ MINIMUM_CONTRAST = 4.5
 
 
 class Overlays(g.WebDriverCase):
-    """What opens over the page: the drop-downs read on the dark page."""
+    """What opens over the page: the drop-downs read on the dark page; Escape closes what is open,
+    the topmost first."""
 
     @classmethod
     def setUpClass(cls):
@@ -268,9 +271,40 @@ class Overlays(g.WebDriverCase):
     def shown(self, css):
         return h.shown(self.driver, css)
 
+    def escape(self):
+        h.focus_window(self.window)
+        h.keys("Escape")
+
     def open_settings(self):
         self.choose(*g.Menus.EMITTING["settings"][0])
         h.wait_for(lambda: self.shown(SETTINGS), what="the settings window")
+
+    def open_about(self):
+        self.choose(*g.Menus.EMITTING["about"][0])
+        h.wait_for(lambda: self.shown(ABOUT), what="the about box")
+
+    def open_add_menu(self):
+        self.driver.click('[title="기능 추가"]')
+        h.wait_for(lambda: self.shown(ADD_MENU), what="the add menu")
+
+    def test_escape_closes_each_overlay(self):
+        for name, open_it, css in [("settings window", self.open_settings, SETTINGS),
+                                   ("about box", self.open_about, ABOUT),
+                                   ("add menu", self.open_add_menu, ADD_MENU)]:
+            with self.subTest(overlay=name):
+                open_it()
+                self.escape()
+                h.wait_for(lambda: not self.shown(css), what=f"the {name} to close")
+                self.assertTrue(self.shown(".chat-view"))
+
+    def test_escape_closes_the_topmost_first(self):
+        self.open_settings()
+        self.open_about()
+        self.escape()
+        h.wait_for(lambda: not self.shown(ABOUT), what="the about box to close")
+        self.assertTrue(self.shown(SETTINGS))
+        self.escape()
+        h.wait_for(lambda: not self.shown(SETTINGS), what="the settings window to close")
 
     def test_drop_down_reads_on_the_dark_page(self):
         self.open_settings()
@@ -300,6 +334,7 @@ class Overlays(g.WebDriverCase):
         h.keys("Escape")  # closes the list only
         h.wait_for(lambda: not set(h.visible_windows(".*")) & set(lists), what="the list to close")
         self.assertTrue(self.shown(SETTINGS))
+        self.escape()
         print(f"drop-down contrast: box {closed:.2f}, list rows {', '.join(f'{c:.2f}' for c in row_contrasts)}",
               file=sys.stderr)
         self.assertGreaterEqual(closed, MINIMUM_CONTRAST)

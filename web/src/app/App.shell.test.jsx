@@ -172,6 +172,59 @@ describe('menu events', () => {
   });
 });
 
+describe('Escape', () => {
+  const settings = () => screen.queryByTestId('settings-window');
+  const about = () => screen.queryByTestId('about-box');
+  const addMenu = () => screen.queryByRole('menu');
+
+  it.each([
+    ['the settings window', () => emit('menu-settings'), settings],
+    ['the about box', () => emit('menu-about'), about],
+    ['the add menu', (user) => user.click(screen.getByTitle('기능 추가')), addMenu],
+  ])('closes %s', async (_name, open, shown) => {
+    await renderApp();
+    const user = userEvent.setup();
+    await open(user);
+    expect(shown()).not.toBeNull();
+    await user.keyboard('{Escape}');
+    expect(shown()).toBeNull();
+    expect(screen.getByRole('textbox')).toBeInTheDocument();
+  });
+
+  it('closes the topmost first: the about box over the settings window, then the window', async () => {
+    await renderApp();
+    const user = userEvent.setup();
+    await emit('menu-settings');
+    await emit('menu-about');
+    await user.keyboard('{Escape}');
+    expect(about()).toBeNull();
+    expect(settings()).not.toBeNull();
+    await user.keyboard('{Escape}');
+    expect(settings()).toBeNull();
+  });
+
+  it('still turns voice off while it closes the add menu; other keys close nothing', async () => {
+    await renderApp();
+    const user = userEvent.setup();
+    await user.click(screen.getByTitle('음성 입력 활성화'));
+    await user.click(screen.getByTitle('기능 추가'));
+    await user.keyboard('a');
+    expect(addMenu()).not.toBeNull();
+    await user.keyboard('{Escape}');
+    expect(addMenu()).toBeNull();
+    expect(screen.queryByTestId('voice-visualizer')).toBeNull();
+  });
+
+  it('ending an input method composition closes nothing', async () => {
+    await renderApp();
+    await emit('menu-about');
+    await act(async () => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', isComposing: true }));
+    });
+    expect(about()).not.toBeNull();
+  });
+});
+
 describe('inside the shell', () => {
   it('settings read after the sign-in check give the profile and the persona', async () => {
     config = {

@@ -1,10 +1,12 @@
 // The two boxes over everything: about, and the confirmation of clearing the conversation list.
 import { useState } from 'react';
 import { X } from 'lucide-react';
+import { useEscapeCloses } from '../common/use_escape.js';
 
 export function AboutBox({ onClose }) {
   // A fresh query parameter so the picture is fetched anew each time the box opens.
   const [icon] = useState(() => `/app-logo.png?v=${Date.now()}`);
+  useEscapeCloses(true, onClose);
   return (
     <div className="modal-backdrop" data-testid="about-box" onClick={onClose}>
       <div

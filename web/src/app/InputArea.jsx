@@ -16,6 +16,7 @@ import {
 import GlassIcon from '../common/GlassIcon.jsx';
 import { useLanguage } from '../common/language.js';
 import { shellText } from './shell_texts.js';
+import { useEscapeCloses } from '../common/use_escape.js';
 
 const BADGES = [
   [['.pdf'], 'PDF'],
@@ -55,6 +56,7 @@ export default function InputArea({
 }) {
   const language = useLanguage();
   const [menuOpen, setMenuOpen] = useState(false);
+  useEscapeCloses(menuOpen, () => setMenuOpen(false));
   const analyzing = status === 'ANALYZING';
   const choose = (action) => () => {
     setMenuOpen(false);

@@ -24,6 +24,7 @@ import { useSpeechFields } from './use_speech_fields.js';
 import { useNpuReport } from './use_npu_report.js';
 import { useAgentDetection } from './use_agent_detection.js';
 import { useVexilStatistics } from './use_vexil_statistics.js';
+import { useEscapeCloses } from '../common/use_escape.js';
 import './settings.css';
 
 export const BACK_TO_ACCOUNT_MS = 2000;
@@ -39,6 +40,7 @@ export default function SettingsWindow({ onClose, onSaved, onClearAllConversatio
   const statistics = useVexilStatistics(userId);
   const backTimer = useRef(null);
   useEffect(() => () => clearTimeout(backTimer.current), []);
+  useEscapeCloses(true, onClose);
 
   const toMain = () => setPage('main');
   const common = { settings: form.settings, setField: form.setField, onBack: toMain };
