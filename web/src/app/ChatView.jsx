@@ -1,5 +1,6 @@
 // The chat view: persona selector, the selected conversation or the greeting, the working text of
 // the send, overlays, the voice visualizer and the input area.
+import { useEffect } from 'react';
 import PersonaSelector from '../chat/PersonaSelector.jsx';
 import ConversationArea from '../chat/ConversationArea.jsx';
 import FilePickerView from '../tools/FilePickerView.jsx';
@@ -9,6 +10,7 @@ import VoiceVisualizer from '../voice/VoiceVisualizer.jsx';
 import InputArea from './InputArea.jsx';
 import { greeting } from './greeting.js';
 import { useLanguage } from '../common/language.js';
+import { MARKS, markPainted } from './start_marks.js';
 import '../chat/chat.css';
 
 function OverlayPanel({ overlay, onClose, onSelectFile }) {
@@ -55,6 +57,7 @@ export default function ChatView({
   onView,
 }) {
   const language = useLanguage();
+  useEffect(() => markPainted(MARKS.chatView), []);
   return (
     <div className="chat-view view-fade">
       <PersonaSelector

@@ -1,8 +1,10 @@
 // The sidebar: logo and toggle, navigation, the conversation list, profile and log-out.
+import { useEffect } from 'react';
 import { Globe, Layers, LogOut, MessageSquare, Trash2 } from 'lucide-react';
 import { shellText } from './shell_texts.js';
 import { safeImageSrc } from '../common/safe_url.js';
 import { useLanguage } from '../common/language.js';
+import { MARKS, markPainted } from './start_marks.js';
 
 function Avatar({ profile }) {
   const src = safeImageSrc(profile.avatarUrl);
@@ -27,6 +29,10 @@ export default function Sidebar({
   onLogout,
 }) {
   const language = useLanguage();
+  const listed = conversations.length > 0;
+  useEffect(() => {
+    if (listed) markPainted(MARKS.conversationList);
+  }, [listed]);
   const nav = [
     { key: 'chat', label: shellText(language, 'chat'), icon: MessageSquare, onClick: onNewChat },
     { key: 'workspace', label: 'Workspace', icon: Layers, onClick: () => onView('workspace') },

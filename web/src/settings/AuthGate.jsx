@@ -1,10 +1,12 @@
 // The sign-in gate: log-in first, with a link to sign-up and back.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import LoginForm from './LoginForm.jsx';
 import SignupForm from './SignupForm.jsx';
+import { MARKS, markPainted } from '../app/start_marks.js';
 
 export default function AuthGate({ onSuccess }) {
   const [form, setForm] = useState('login');
+  useEffect(() => markPainted(MARKS.signInForm), []);
   return (
     <div className="auth-gate">
       <div className="auth-card view-fade">
