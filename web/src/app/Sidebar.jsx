@@ -1,6 +1,8 @@
-// The sidebar: logo and toggle, navigation, the conversation list, profile and log-out.
-import { useEffect } from 'react';
+// The sidebar: logo and toggle, navigation, the conversation list, profile and log-out. Memoized:
+// it renders when what it shows changes, not with every change of the frame.
+import { memo, useEffect } from 'react';
 import { Globe, Layers, LogOut, MessageSquare, Trash2 } from 'lucide-react';
+import ConversationList from './ConversationList.jsx';
 import { shellText } from './shell_texts.js';
 import { safeImageSrc } from '../common/safe_url.js';
 import { useLanguage } from '../common/language.js';
@@ -13,7 +15,7 @@ function Avatar({ profile }) {
   return <span className="avatar avatar-letter">{letter || 'U'}</span>;
 }
 
-export default function Sidebar({
+export default memo(function Sidebar({
   collapsed,
   onToggle,
   view,
@@ -90,29 +92,13 @@ export default function Sidebar({
             </button>
           )}
         </div>
-        <ul className="history-list">
-          {conversations.map((c) => (
-            <li key={c.id} className={`history-item${c.id === selectedId ? ' selected' : ''}`}>
-              <button
-                type="button"
-                className="history-entry"
-                title={c.title}
-                onClick={() => onSelect(c)}
-              >
-                {collapsed ? (
-                  <MessageSquare size={16} />
-                ) : (
-                  <span className="history-title">{c.title}</span>
-                )}
-              </button>
-              {!collapsed && (
-                <button type="button" className="history-delete" onClick={() => onDelete(c.id)}>
-                  삭제
-                </button>
-              )}
-            </li>
-          ))}
-        </ul>
+        <ConversationList
+          conversations={conversations}
+          selectedId={selectedId}
+          collapsed={collapsed}
+          onSelect={onSelect}
+          onDelete={onDelete}
+        />
       </div>
 
       <div className="sidebar-foot">
@@ -137,4 +123,4 @@ export default function Sidebar({
       </div>
     </aside>
   );
-}
+});
