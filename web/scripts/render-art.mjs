@@ -10,11 +10,13 @@ import { chromium } from 'playwright-core';
 const web = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const artDir = path.join(web, 'art');
 const outDir = path.join(web, 'public');
-// Which PNG each drawing becomes, and at what size; the logo is served under two names.
+// Which PNG each drawing becomes, and at what size; the logo is served under two names: the
+// window and tray icon at full size, and the page's picture at twice the largest size the page
+// draws it (the about box's 88 px), sharp on a display of double density.
 const OUTPUTS = {
   'logo.svg': [
     ['logo.png', 512],
-    ['app-logo.png', 512],
+    ['app-logo.png', 176],
   ],
   'openai.svg': [['openai.png', 256]],
   'anthropic.svg': [['anthropic.png', 256]],
