@@ -1,7 +1,9 @@
 // An answer as shown in the answer bubble: plain text (no markup interpreted), and the patch and
-// app-control boxes when the answer holds them.
-import { useEffect, useState } from 'react';
-import { readAnswer } from './answer_text.js';
+// app-control boxes when the answer holds them. The answer is read once per text and drawn in
+// blocks of lines: the web view lays out only the blocks on screen, and a later text renders
+// only the blocks that changed.
+import { memo, useEffect, useMemo, useState } from 'react';
+import { answerBlocks, readAnswer } from './answer_text.js';
 import { appControlEnabled, applyAnswerPatch, runAppControl } from './answer_actions.js';
 
 function AppControlBox({ script, onRun }) {
@@ -33,15 +35,24 @@ function AppControlBox({ script, onRun }) {
   );
 }
 
+const AnswerBlock = memo(function AnswerBlock({ text }) {
+  return <div className="answer-block">{text}</div>;
+});
+
 export default function AgentResponse({
   text,
   onApplyPatch = applyAnswerPatch,
   onRunAppControl = runAppControl,
 }) {
-  const answer = readAnswer(text);
+  const answer = useMemo(() => readAnswer(text), [text]);
+  const blocks = useMemo(() => answerBlocks(answer.shown), [answer.shown]);
   return (
     <div className="agent-response">
-      <div className="answer-text">{answer.shown}</div>
+      <div className="answer-text">
+        {blocks.map((block, i) => (
+          <AnswerBlock key={i} text={block} />
+        ))}
+      </div>
       {answer.hasPatch && (
         <div className="answer-action patch-box" data-testid="patch-box">
           <span aria-hidden="true">🔬</span>

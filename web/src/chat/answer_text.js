@@ -45,3 +45,17 @@ export function readAnswer(answer) {
     script: hasAppControl ? appControlScript(text) : '',
   };
 }
+
+export const BLOCK_LINES = 40;
+
+// The shown text in blocks of BLOCK_LINES lines. Every block but the last keeps the line feed that
+// ends its last line, so the blocks together hold exactly the shown text.
+export function answerBlocks(shown) {
+  const lines = shown.split('\n');
+  const blocks = [];
+  for (let i = 0; i < lines.length; i += BLOCK_LINES) {
+    const last = i + BLOCK_LINES >= lines.length;
+    blocks.push(lines.slice(i, i + BLOCK_LINES).join('\n') + (last ? '' : '\n'));
+  }
+  return blocks;
+}
