@@ -1,10 +1,11 @@
 // The root component: composes the frame's concerns (account, conversation list, composer, send,
-// persona, voice, views) and hands each view what it shows and the callbacks it calls.
-import { useCallback, useState } from 'react';
+// persona, voice, views) and hands each view what it shows and the callbacks it calls. The
+// callbacks keep their identity, so the sidebar renders only when what it shows changes.
+import { Suspense, useCallback, useEffect, useState } from 'react';
 import Sidebar from './Sidebar.jsx';
 import ChatView from './ChatView.jsx';
-import WorkspaceView from './WorkspaceView.jsx';
 import { AboutBox, ConfirmBox } from './Boxes.jsx';
+import { AuthGate, EcosystemView, SettingsWindow, WorkspaceView } from './lazy_views.js';
 import { restoredTexts } from './conversations.js';
 import { useAccount } from './use_account.js';
 import { useComposer } from './use_composer.js';
@@ -12,15 +13,14 @@ import { useConversations } from './use_conversations.js';
 import { useStartup } from './use_startup.js';
 import { useViews } from './use_views.js';
 import { useVoiceMode, useVoiceRecognition } from './use_voice.js';
-import AuthGate from '../settings/AuthGate.jsx';
-import SettingsWindow from '../settings/SettingsWindow.jsx';
-import EcosystemView from '../ecosystem/EcosystemView.jsx';
 import { usePersona } from '../chat/use_persona.js';
 import { useSend } from '../chat/use_send.js';
-import { ensureAnonymousUserId } from '../backend/user_store.js';
+import { ensureAnonymousUserId, readCachedUser } from '../backend/user_store.js';
 import { LanguageContext, languageFromTag } from '../common/language.js';
 
 export { PLACEHOLDER_EMAIL, PLACEHOLDER_NAME } from './use_account.js';
+
+const NO_SOURCES = [];
 
 export default function App() {
   const [language] = useState(() => languageFromTag(globalThis.navigator?.language));
@@ -61,40 +61,73 @@ export default function App() {
     },
   });
 
+  const { setView, setOverlay, closeOverlay, toggleSidebar, askConfirmation } = views;
+  const { select, remove, clearAll } = conversations;
+  const { setInputText, clear: clearComposer, attach } = composer;
+  const { setResponseText, reset: resetSend } = send;
+
   const newConversation = useCallback(() => {
-    views.setView('chat');
-    conversations.select(null);
-    composer.clear();
-    send.reset();
-  }, [views, conversations, composer, send]);
+    setView('chat');
+    select(null);
+    clearComposer();
+    resetSend();
+  }, [setView, select, clearComposer, resetSend]);
 
-  function selectConversation(entry) {
-    const texts = restoredTexts(entry);
-    conversations.select(entry);
-    views.setView('chat');
-    composer.setInputText(texts.input);
-    send.setResponseText(texts.response);
-  }
+  const selectConversation = useCallback(
+    (entry) => {
+      const texts = restoredTexts(entry);
+      select(entry);
+      setView('chat');
+      setInputText(texts.input);
+      setResponseText(texts.response);
+    },
+    [select, setView, setInputText, setResponseText],
+  );
 
-  function deleteConversation(id) {
-    if (conversations.remove(id)) newConversation();
-  }
+  const deleteConversation = useCallback(
+    (id) => {
+      if (remove(id)) newConversation();
+    },
+    [remove, newConversation],
+  );
 
-  function settingsSaved(settings) {
-    account.applySettings(settings);
-    persona.applySettings(settings);
-    localStorage.setItem('modelType', settings.modelType ?? '');
-  }
+  const askClearAll = useCallback(() => askConfirmation(clearAll), [askConfirmation, clearAll]);
+  const openSettings = useCallback(() => setView('settings'), [setView]);
+  const backToChat = useCallback(() => setView('chat'), [setView]);
 
-  function attachFile(name, path) {
-    composer.attach(name, path);
-    views.closeOverlay();
-  }
+  const { applySettings: applyAccountSettings } = account;
+  const { applySettings: applyPersonaSettings } = persona;
+  const settingsSaved = useCallback(
+    (settings) => {
+      applyAccountSettings(settings);
+      applyPersonaSettings(settings);
+      localStorage.setItem('modelType', settings.modelType ?? '');
+    },
+    [applyAccountSettings, applyPersonaSettings],
+  );
+
+  const attachFile = useCallback(
+    (name, path) => {
+      attach(name, path);
+      closeOverlay();
+    },
+    [attach, closeOverlay],
+  );
+
+  // While the check at start runs, a user with no cached record will most likely see the gate:
+  // fetch its chunk meanwhile.
+  useEffect(() => {
+    if (!readCachedUser()) AuthGate.preload().catch(() => {});
+  }, []);
+
+  if (!account.checked) return null;
 
   if (!account.signedIn) {
     return (
       <LanguageContext.Provider value={language}>
-        <AuthGate onSuccess={account.authSucceeded} />
+        <Suspense fallback={null}>
+          <AuthGate onSuccess={account.authSucceeded} />
+        </Suspense>
       </LanguageContext.Provider>
     );
   }
@@ -103,7 +136,7 @@ export default function App() {
   if (views.view === 'settings') {
     main = (
       <SettingsWindow
-        onClose={() => views.setView('chat')}
+        onClose={backToChat}
         onSaved={settingsSaved}
         onClearAllConversations={conversations.clearAll}
       />
@@ -119,13 +152,13 @@ export default function App() {
         conversation={conversations.selected}
         persona={persona}
         send={send}
-        sources={conversations.selected ? send.sourcesOf(conversations.selected.id) : []}
+        sources={conversations.selected ? send.sourcesOf(conversations.selected.id) : NO_SOURCES}
         composer={composer}
         voice={voice}
         overlay={views.overlay}
-        onOverlay={views.setOverlay}
+        onOverlay={setOverlay}
         onSelectFile={attachFile}
-        onView={views.setView}
+        onView={setView}
       />
     );
   }
@@ -135,20 +168,22 @@ export default function App() {
       <div className={`app${views.sidebarCollapsed ? ' sidebar-collapsed' : ''}`}>
         <Sidebar
           collapsed={views.sidebarCollapsed}
-          onToggle={views.toggleSidebar}
+          onToggle={toggleSidebar}
           view={views.view}
           onNewChat={newConversation}
-          onView={views.setView}
+          onView={setView}
           conversations={conversations.conversations}
           selectedId={conversations.selected?.id}
           onSelect={selectConversation}
           onDelete={deleteConversation}
-          onClearAll={() => views.askConfirmation(conversations.clearAll)}
+          onClearAll={askClearAll}
           profile={account.profile}
-          onProfile={() => views.setView('settings')}
+          onProfile={openSettings}
           onLogout={account.logOut}
         />
-        <main className="main-area">{main}</main>
+        <main className="main-area">
+          <Suspense fallback={null}>{main}</Suspense>
+        </main>
         {views.aboutOpen && <AboutBox onClose={views.closeAbout} />}
         {views.confirmOpen && (
           <ConfirmBox onOk={views.confirm} onCancel={views.cancelConfirmation} />

@@ -1,13 +1,11 @@
 // The chat view: persona selector, the selected conversation or the greeting, the working text of
 // the send, overlays, the voice visualizer and the input area.
-import { useEffect } from 'react';
+import { Suspense, useEffect } from 'react';
 import PersonaSelector from '../chat/PersonaSelector.jsx';
 import ConversationArea from '../chat/ConversationArea.jsx';
-import FilePickerView from '../tools/FilePickerView.jsx';
-import SecurityHub from '../tools/SecurityHub.jsx';
-import AmazonQAssistant from '../tools/AmazonQAssistant.jsx';
-import VoiceVisualizer from '../voice/VoiceVisualizer.jsx';
 import InputArea from './InputArea.jsx';
+import { AmazonQAssistant, FilePickerView, SecurityHub, VoiceVisualizer } from './lazy_views.js';
+import { useComposerState } from './use_composer.js';
 import { greeting } from './greeting.js';
 import { useLanguage } from '../common/language.js';
 import { MARKS, markPainted } from './start_marks.js';
@@ -41,7 +39,22 @@ function WorkingText({ text, conversation }) {
   );
 }
 
-// persona: {persona, label, selectPersona}; send: the send hook; composer: the composer hook;
+// The input area with what is typed and attached: the one part of the chat view that a keystroke
+// renders.
+function ComposerInput({ composer, ...props }) {
+  const { inputText, attachments } = useComposerState(composer);
+  return (
+    <InputArea
+      {...props}
+      attachments={attachments}
+      onRemoveAttachment={composer.removeAttachment}
+      inputText={inputText}
+      onInputText={composer.setInputText}
+    />
+  );
+}
+
+// persona: {persona, label, selectPersona}; send: the send hook; composer: the composer store;
 // voice: {mode, cycle, turnOff}; sources: those of the shown conversation.
 export default function ChatView({
   user,
@@ -93,20 +106,23 @@ export default function ChatView({
           onClick={() => onOverlay('none')}
         >
           <div className="overlay-panel" onClick={(e) => e.stopPropagation()}>
-            <OverlayPanel
-              overlay={overlay}
-              onClose={() => onOverlay('none')}
-              onSelectFile={onSelectFile}
-            />
+            <Suspense fallback={null}>
+              <OverlayPanel
+                overlay={overlay}
+                onClose={() => onOverlay('none')}
+                onSelectFile={onSelectFile}
+              />
+            </Suspense>
           </div>
         </div>
       )}
-      <VoiceVisualizer mode={voice.mode} active={voice.mode !== 'off'} onClose={voice.turnOff} />
-      <InputArea
-        attachments={composer.attachments}
-        onRemoveAttachment={composer.removeAttachment}
-        inputText={composer.inputText}
-        onInputText={composer.setInputText}
+      {voice.mode !== 'off' && (
+        <Suspense fallback={null}>
+          <VoiceVisualizer mode={voice.mode} active onClose={voice.turnOff} />
+        </Suspense>
+      )}
+      <ComposerInput
+        composer={composer}
         onSend={send.send}
         sendMode={send.sendMode}
         onToggleSendMode={send.toggleSendMode}

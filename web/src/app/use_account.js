@@ -25,7 +25,14 @@ export function profileFromSettings(settings) {
   };
 }
 
+// How long the window stays empty at most while the sign-in check waits (a backend that does not
+// answer, a keyring that asks to be unlocked): then the gate shows, and the check may still sign in.
+export const CHECK_GRACE_MS = 1000;
+
 export function useAccount() {
+  // Until the check at start has answered, neither the gate nor the application is shown: a
+  // returning user's first frame is the application.
+  const [checked, setChecked] = useState(false);
   const [signedIn, setSignedIn] = useState(false);
   const [user, setUser] = useState(null);
   const [profile, setProfile] = useState({ name: PLACEHOLDER_NAME, email: '', avatarUrl: '' });
@@ -40,6 +47,7 @@ export function useAccount() {
   // the backend; no token leaves the gate with a placeholder user.
   useEffect(() => {
     let cancelled = false;
+    const grace = setTimeout(() => setChecked(true), CHECK_GRACE_MS);
     (async () => {
       const token = await readToken();
       const cached = readCachedUser();
@@ -67,9 +75,13 @@ export function useAccount() {
       const u = placeholderUser();
       setUser(u);
       setProfile((p) => ({ ...p, name: u.username, email: u.email }));
-    })();
+    })().finally(() => {
+      clearTimeout(grace);
+      if (!cancelled) setChecked(true);
+    });
     return () => {
       cancelled = true;
+      clearTimeout(grace);
     };
   }, [signInWith]);
 
@@ -93,7 +105,7 @@ export function useAccount() {
   const applySettings = useCallback((settings) => setProfile(profileFromSettings(settings)), []);
 
   return useMemo(
-    () => ({ signedIn, user, profile, authSucceeded, logOut, applySettings }),
-    [signedIn, user, profile, authSucceeded, logOut, applySettings],
+    () => ({ checked, signedIn, user, profile, authSucceeded, logOut, applySettings }),
+    [checked, signedIn, user, profile, authSucceeded, logOut, applySettings],
   );
 }

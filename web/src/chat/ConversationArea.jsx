@@ -1,12 +1,15 @@
 // The selected conversation: the user's bubble and the answer bubble, rendered by the first rule
 // that applies (the workflow view of a workspace send, the picture view of the 3D-design persona,
-// or the answer with its sources).
-import WorkflowStepsView from '../workspace/WorkflowStepsView.jsx';
+// or the answer with its sources). Memoized: what the frame does around it (the send's working
+// text, token counts, typing) does not render it again.
+import { Suspense, memo } from 'react';
+import { WorkflowStepsView } from '../app/lazy_views.js';
+// Small, and already loads its drawings on demand.
 import ImageGeneratorView from '../tools/ImageGeneratorView.jsx';
 import AgentResponse from './AgentResponse.jsx';
 import SourceCitations from './SourceCitations.jsx';
 
-export default function ConversationArea({
+export default memo(function ConversationArea({
   conversation,
   persona,
   sendMode,
@@ -50,8 +53,8 @@ export default function ConversationArea({
       </div>
       <div className="bubble answer-bubble">
         <div className="answer-header">ULVO Vexil AI</div>
-        {answer}
+        <Suspense fallback={null}>{answer}</Suspense>
       </div>
     </div>
   );
-}
+});

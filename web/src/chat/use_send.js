@@ -5,6 +5,8 @@ import { handleCommand } from './handle_command.js';
 import { initialSendState, sendReducer } from './send_state.js';
 import { useLatest } from '../common/use_latest.js';
 
+const NO_SOURCES = [];
+
 // frame: {composer, conversations, readPersona, language, userId, speakAnswer}
 export function useSend({ composer, conversations, readPersona, language, userId, speakAnswer }) {
   const [state, dispatch] = useReducer(sendReducer, initialSendState);
@@ -82,7 +84,7 @@ export function useSend({ composer, conversations, readPersona, language, userId
   );
 
   const sourcesOf = useCallback(
-    (conversationId) => state.sourcesByConversation[conversationId] ?? [],
+    (conversationId) => state.sourcesByConversation[conversationId] ?? NO_SOURCES,
     [state.sourcesByConversation],
   );
 
