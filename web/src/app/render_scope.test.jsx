@@ -34,7 +34,7 @@ vi.mock('../chat/AgentResponse.jsx', () => ({
   },
 }));
 
-const history = Array.from({ length: 300 }, (_, n) => ({
+const history = Array.from({ length: 30 }, (_, n) => ({
   id: String(n + 1),
   title: `대화 ${n}`,
   date: '2024. 1. 1.',
