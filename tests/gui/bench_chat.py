@@ -24,7 +24,6 @@ Environment: ULVO_BENCH_ROUNDS (default 5), ULVO_BENCH_STARTS (default 7), ULVO_
 
 import json
 import os
-import re
 import statistics
 import subprocess
 import sys
@@ -34,6 +33,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
 import harness as h  # noqa: E402
+from bench_shell import pss_mib  # noqa: E402
 from gui_test import Backend  # noqa: E402
 
 ROUNDS = int(os.environ.get("ULVO_BENCH_ROUNDS", "5"))
@@ -262,35 +262,6 @@ def backend_answers_next_query(text):
         data=json.dumps({"path": "/api/agent/vexil/query", "status": 200,
                          "body": {"success": True, "result": text}}).encode())
     urllib.request.urlopen(request, timeout=30).read()
-
-
-def process_tree(root):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            except OSError:
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    tree, todo = [], [root]
-    while todo:
-        pid = todo.pop()
-        tree.append(pid)
-        todo += children.get(pid, [])
-    return tree
-
-
-def pss_mib(root):
-    total = 0
-    for pid in process_tree(root):
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as f:
-                total += int(re.search(r"^Pss:\s+(\d+) kB", f.read(), re.M).group(1))
-        except (OSError, AttributeError):
-            pass
-    return total / 1024
 
 
 class Launcher:
