@@ -466,6 +466,11 @@ class Rendering(unittest.TestCase):
 
     # The page's background is #0a0a0c; the light theme shows about (246, 245, 244).
     DARK = 60
+    # A GTK menu's window carries the program's name.
+    MENU = os.path.basename(h.APP)
+    # Pixels that may differ without a stale area (a caret blinking in a field); the first submenu
+    # alone covers about 50,000.
+    CARET = 100
 
     def shots_dir(self):
         return os.environ.get("ULVO_GUI_SHOTS", os.environ.get("ULVO_GUI_SESSION", HOME))
@@ -489,24 +494,53 @@ class Rendering(unittest.TestCase):
         driver = h.WebDriver()
         try:
             window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
-            driver.execute("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));")
             # Only the page is compared: the menu bar itself shows which item was last used.
             page_top = h.page_top(driver, window)
             h.focus_window(window)
-            before = h.settled_shot(window)
+            before = self.sign_in_page_on_screen(driver, window, page_top)
             h.keys("F10")  # opens the first submenu over the page
             opened = h.wait_for(lambda: (lambda shot: shot if shot.differing(before, page_top) > 1000 else None)(
                 h.Shot(window)), what="the menu over the page")
             h.keys("Escape", "Escape")
-            after = h.settled_shot(window)
+            # The menu's own window gone, then frames the page drew after that. On a busy machine the
+            # screen may show the page's repaint later still: the page must come back whole before
+            # the deadline, while an area left stale stays so for good.
+            h.wait_for(lambda: not h.visible_windows(self.MENU), what="the menu's window to close")
+            driver.execute("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));")
+            last = [None]
+
+            def page_whole_again():
+                last[0] = h.Shot(window)
+                return last[0].differing(before, page_top) < self.CARET
+
+            try:
+                h.wait_for(page_whole_again, timeout=10, interval=0.1, what="the page drawn whole again")
+            except AssertionError:
+                pass
+            after = last[0]
             stale = after.differing(before, page_top)
-            if stale:
+            if stale >= self.CARET:
                 for label, shot in (("before", before), ("open", opened), ("after", after)):
                     shot.save(os.path.join(self.shots_dir(), f"menu-{name}-{label}.png"))
-            # A caret blinking in a field may differ; a stale area is thousands of pixels.
-            self.assertLess(stale, 100, f"{stale} pixels of the page stayed as the menu left them")
+            self.assertLess(stale, self.CARET, f"{stale} pixels of the page stayed as the menu left them")
         finally:
             driver.close()
+
+    def sign_in_page_on_screen(self, driver, window, page_top):
+        """The sign-in page at rest, as the screen shows it: its fade-in ended, and its button seen in
+        its own colour, since the frame the page drew reaches the screen later on a busy machine
+        (a picture of the window taken before it would show the bare background)."""
+        h.wait_for(lambda: h.shown(driver, ".auth-submit"), what="the sign-in form")
+        x, y, colour = driver.execute("""
+            const ending = document.getAnimations().filter((a) => a.effect?.getComputedTiming().endTime !== Infinity);
+            await Promise.all(ending.map((a) => a.finished));
+            const button = document.querySelector('.auth-submit');
+            const r = button.getBoundingClientRect();
+            const rgb = getComputedStyle(button).backgroundColor.match(/\\d+/g).slice(0, 3).map(Number);
+            return [Math.round(r.left + 8), Math.round(r.top + r.height / 2), rgb];""")
+        h.wait_for(lambda: all(abs(a - b) <= 2 for a, b in zip(h.Shot(window).pixel(x, page_top + y), colour)),
+                   interval=0.1, what="the sign-in button on the screen")
+        return h.settled_shot(window)
 
     def test_first_frames_show_the_page_background(self):
         app = subprocess.Popen([h.APP])
