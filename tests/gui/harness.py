@@ -191,6 +191,18 @@ def shown(driver, css):
         return e !== null && e.getClientRects().length > 0;""", css)
 
 
+def click_found(driver, find, *args):
+    """Clicks, with WebDriver's element click (a real pointer), the element that the script
+    expression `find` yields from `arguments`; answers false when it yields none. The element is
+    marked first so that WebDriver can address it."""
+    marked = driver.execute(f"const e = {find}; if (!e) return false;"
+                            "document.querySelectorAll('[data-test-click]').forEach((n) => n.removeAttribute('data-test-click'));"
+                            "e.setAttribute('data-test-click', ''); return true;", *args)
+    if marked:
+        driver.click("[data-test-click]")
+    return marked
+
+
 def sign_in_as_returning_user(driver, page, token, user):
     """A token in the keyring and the cached user, then a reload: the page starts signed in with no
     backend asked. The cached user goes first: the first start's own check may still be running, and

@@ -154,7 +154,7 @@ class FitsTheWindow(g.WebDriverCase):
 
         # The sidebar's navigation: chat, workspace, ecosystem (labels follow the session's language).
         for index, root in [(1, '[data-testid="workspace-view"]'), (2, ".ecosystem-view")]:
-            self.driver.execute("document.querySelectorAll('.nav-item')[arguments[0]].click();", index)
+            self.assertTrue(h.click_found(self.driver, "document.querySelectorAll('.nav-item')[arguments[0]]", index))
             self.wait_shown(root, root)
             self.assert_in_sight(root, ".app")
 

@@ -119,12 +119,7 @@ class SettingsWindow(g.WebDriverCase):
 
     def click_row(self, label, then=None):
         self.scroll_row_into_view(label)
-        # Mark the row so WebDriver clicks it as an element (a real pointer click, not a script call).
-        marked = self.driver.execute(f"const r = {self.ROW}; if (!r) return false; "
-                                     "document.querySelectorAll('[data-test-row]').forEach(e => e.removeAttribute('data-test-row'));"
-                                     "r.setAttribute('data-test-row', ''); return true;", label)
-        self.assertTrue(marked, f"row {label}")
-        self.driver.click("[data-test-row]")
+        self.assertTrue(h.click_found(self.driver, self.ROW, label), f"row {label}")
         if then is not None:
             h.wait_for(lambda: self.current_page() == then, what=f"page {then}")
 

@@ -29,10 +29,8 @@ class Workspace(unittest.TestCase):
         return h.shown(cls.driver, css)
 
     def click_text(self, css, text):
-        found = self.driver.execute("""
-            const e = [...document.querySelectorAll(arguments[0])].find((n) => n.textContent.includes(arguments[1]));
-            if (e) e.click();
-            return Boolean(e);""", css, text)
+        found = h.click_found(self.driver, "[...document.querySelectorAll(arguments[0])]"
+                              ".find((n) => n.textContent.includes(arguments[1]))", css, text)
         self.assertTrue(found, f"{css} with {text!r}")
 
     def send(self, text):
