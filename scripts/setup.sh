@@ -13,9 +13,9 @@ declare -A packages=(
   [fuzz]="clang libclang-rt-14-dev"
   [web]="chromium"
   # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean and emoji;
-  # weston for a Wayland session, openbox for a window manager). Never dbus-x11: GTK would
-  # autolaunch a session bus that outlives the application.
-  [gui]="libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsecret-1-dev libbrotli-dev xvfb xdotool webkit2gtk-driver gnome-keyring fonts-nanum fonts-noto-color-emoji libgl1-mesa-dri imagemagick libsecret-tools python3-gi gir1.2-gtk-3.0 xcompmgr weston openbox"
+  # weston for a Wayland session, openbox for a window manager, x11-utils to read windows' state).
+  # Never dbus-x11: GTK would autolaunch a session bus that outlives the application.
+  [gui]="libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libsecret-1-dev libbrotli-dev xvfb xdotool webkit2gtk-driver gnome-keyring fonts-nanum fonts-noto-color-emoji libgl1-mesa-dri imagemagick libsecret-tools python3-gi gir1.2-gtk-3.0 xcompmgr weston openbox x11-utils"
 )
 
 groups=("$@")

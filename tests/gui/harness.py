@@ -218,11 +218,12 @@ def sign_in_as_returning_user(driver, page, token, user):
 
 
 def window_geometry(window):
-    """(x, y, width, height) of the window on the screen."""
-    done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
-                          timeout=30, check=True)
-    values = dict(line.split("=", 1) for line in done.stdout.split())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+    """(x, y, width, height) of the window on the screen: its inside, without the frame a window
+    manager draws around it (xdotool's position counts from the frame there)."""
+    done = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=30, check=True)
+    values = dict(line.strip().split(": ", 1) for line in done.stdout.splitlines() if ": " in line)
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+            int(values["Height"]))
 
 
 def page_top(driver, window):
