@@ -64,9 +64,9 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
     ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
 endforeach()
 
-# The desktop around the page: the start in a Wayland session, under a window manager, what opens
-# over the page.
-foreach(group IN ITEMS WaylandStart WindowManager Overlays)
+# The desktop around the page: the start in a Wayland session, under a window manager, the page's
+# dialogs, what opens over the page.
+foreach(group IN ITEMS WaylandStart WindowManager ScriptDialogs Overlays)
   string(TOLOWER ${group} name)
   ulvo_gui_test(desktop_${name} desktop_test.py ARGS ${group})
 endforeach()

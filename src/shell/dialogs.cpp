@@ -66,16 +66,20 @@ void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
-void show_message_box(GtkWindow* parent, const MessageSpec& spec, std::function<void(bool)> done) {
+void show_message_box(GtkWindow* parent, const MessageSpec& spec, std::function<void(bool)> done,
+                      BoxModality modality) {
     const GtkMessageType type = spec.level == "error"     ? GTK_MESSAGE_ERROR
                                 : spec.level == "warning" ? GTK_MESSAGE_WARNING
                                                           : GTK_MESSAGE_INFO;
     const GtkButtonsType buttons = spec.kind == MessageKind::ask       ? GTK_BUTTONS_YES_NO
                                    : spec.kind == MessageKind::confirm ? GTK_BUTTONS_OK_CANCEL
                                                                        : GTK_BUTTONS_OK;
-    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons,
-                                            "%s", spec.text.c_str());
+    const auto flags = static_cast<GtkDialogFlags>(
+        GTK_DIALOG_DESTROY_WITH_PARENT | (modality == BoxModality::modal ? GTK_DIALOG_MODAL : 0));
+    GtkWidget* box = gtk_message_dialog_new(parent, flags, type, buttons, "%s", spec.text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), spec.title.c_str());
+    if (modality == BoxModality::modal && spec.kind == MessageKind::confirm)
+        gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     auto* held = new std::function<void(bool)>(std::move(done));
     g_signal_connect_data(
         box, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {

@@ -18,8 +18,12 @@ namespace ulvo::shell {
 void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
                        std::function<void(std::vector<std::string>)> done);
 
-// Main thread only. `done` runs on the main thread with true for Yes/OK.
-void show_message_box(GtkWindow* parent, const MessageSpec& spec, std::function<void(bool)> done);
+enum class BoxModality { modeless, modal };
+
+// Main thread only. `done` runs on the main thread with true for Yes/OK. A modal box blocks the
+// rest of `parent` until answered; Return takes OK, Escape cancels, as in GTK's own dialogs.
+void show_message_box(GtkWindow* parent, const MessageSpec& spec, std::function<void(bool)> done,
+                      BoxModality modality = BoxModality::modeless);
 
 // The Dialogs port: the command's worker waits while the chooser runs on the main thread, so
 // other commands keep running.

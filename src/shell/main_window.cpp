@@ -10,6 +10,7 @@
 #include "shell/downloads.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/rendering.hpp"
+#include "shell/script_dialogs.hpp"
 #include "shell/shell_scripts.hpp"
 
 namespace ulvo::shell {
@@ -119,6 +120,8 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(self->m_view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(self->m_window), column);
     size_for_page(GTK_WINDOW(self->m_window), menu_bar);
+    // Under WebDriver the driver answers the page's dialogs itself, and it sees only WebKit's.
+    if (!options.automation) own_script_dialogs(self->m_view, GTK_WINDOW(self->m_window));
     // Closing the only window ends the application.
     g_signal_connect(self->m_window, "delete-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {

@@ -1,11 +1,13 @@
 """The desktop around the page, as a new user meets it: the start in a Wayland session (a headless
 weston beside the X server, with and without a desktop portal offering global shortcuts), the
-page's size and a minimized window under a window manager (openbox), the drop-downs' contrast
-and Escape on each overlay. Run inside
+page's size and a minimized window under a window manager (openbox), the page's alert and
+confirm as the application's own dialogs, the drop-downs' contrast and Escape on each overlay.
+Run inside
 tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
 
 import collections
 import contextlib
+import json
 import os
 import queue
 import subprocess
@@ -23,6 +25,9 @@ SHORTCUT_FAILED = "전역 단축키 등록 실패: "
 SETTINGS = '[data-testid="settings-window"]'
 ABOUT = '[data-testid="about-box"]'
 ADD_MENU = ".add-menu"
+# A settings row by its label, in the page.
+ROW = ("[...document.querySelectorAll('.settings-row')]"
+       ".find(r => r.querySelector('.settings-row-label')?.textContent === arguments[0])")
 
 
 @contextlib.contextmanager
@@ -134,6 +139,10 @@ class Started:
         self.ended()
 
 
+def window_name(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+
+
 def visibility(driver):
     return driver.execute("return document.visibilityState;")
 
@@ -233,6 +242,113 @@ class WindowManager(unittest.TestCase):
         # Shown again, the next press hides it.
         h.keys("ctrl+shift+k")
         h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window hidden")
+
+
+class ScriptDialogs(unittest.TestCase):
+    """The page's confirm and alert as the application's own modal dialogs, answered with the keys.
+    Without WebDriver (under it the driver answers the page's dialogs itself): a first run through
+    WebDriver signs a returning user in with one conversation and takes where the rows to click
+    are and how the window looks at each step; the run under test is the application alone,
+    driven with the pointer and the keys."""
+
+    CONVERSATION = {"id": "1700000000000", "title": "지울 대화", "date": "2023. 11. 14.", "input": "지울 대화",
+                    "response": "답", "messages": [{"role": "user", "content": "지울 대화"},
+                                                   {"role": "assistant", "content": "답"}]}
+    # Pixels a caret or a hover may change between two looks at the same page.
+    ALIKE = 500
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wm = Openbox()
+        cls.addClassCleanup(cls.wm.close)
+        driver = h.WebDriver()
+        try:
+            page = h.Page(driver)
+            window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+            driver.execute("localStorage.setItem('ulvo_chat_history', arguments[0]);", json.dumps([cls.CONVERSATION]))
+            h.sign_in_as_returning_user(driver, page, "tok-dialogs", {"username": "kim", "email": "kim@example.com"})
+            h.wait_for(lambda: h.shown(driver, ".history-item"), what="the conversation in the sidebar")
+            page_top = h.window_geometry(window)[3] - driver.execute("return innerHeight;")
+            cls.open_settings(window)
+            h.wait_for(lambda: h.shown(driver, SETTINGS), what="the settings window")
+            cls.settings_look = cls.rest(window)
+            cls.data_row = cls.row_centre(driver, page_top, "데이터 제어 및 기록")
+            driver.execute(f"{ROW}.setAttribute('data-test-row', '');", "데이터 제어 및 기록")
+            driver.click("[data-test-row]")
+            h.wait_for(lambda: h.shown(driver, '[data-page="data"]'), what="the data page")
+            cls.data_look = cls.rest(window)
+            cls.clear_row = cls.row_centre(driver, page_top, "모든 대화 기록 삭제")
+            sidebar = driver.execute("return document.querySelector('.history-item').getBoundingClientRect().toJSON();")
+            cls.history_area = (round(sidebar["left"]), page_top + round(sidebar["top"]), round(sidebar["width"]),
+                                round(sidebar["height"]))
+        finally:
+            driver.close()
+
+    @staticmethod
+    def open_settings(window):
+        h.focus_window(window)
+        h.keys("ctrl+comma")
+
+    @staticmethod
+    def rest(window):
+        """How the window looks once its page has come to rest."""
+        return h.settled_shot(window)
+
+    @staticmethod
+    def row_centre(driver, page_top, label):
+        r = driver.execute(f"return {ROW}.getBoundingClientRect().toJSON();", label)
+        return round(r["left"] + r["width"] / 2), page_top + round(r["top"] + r["height"] / 2)
+
+    def click(self, window, at):
+        h.xdotool("mousemove", "--window", window, str(at[0]), str(at[1]))
+        h.xdotool("click", "1")
+
+    def dialog(self, window):
+        """The box over the main window: another window of the same title, and the one with the focus."""
+        return h.wait_for(lambda: next((w for w in h.visible_windows(h.TITLE) if w != window
+                                        and h.xdotool("getwindowfocus", check=False) == [w]), None),
+                          what="the dialog")
+
+    def answer(self, dialog, key):
+        h.keys(key)
+        h.wait_for(lambda: dialog not in h.visible_windows(h.TITLE), what=f"the dialog to close on {key}")
+
+    def history_shown(self, window):
+        """Whether the sidebar still shows the conversation where the first run saw it."""
+        now, x0, y0, width, height = self.rest(window), *self.history_area
+        changed = sum(1 for y in range(y0, y0 + height) for x in range(x0, x0 + width)
+                      if now.pixel(x, y) != self.data_look.pixel(x, y))
+        return changed < 30  # its title alone is a few hundred pixels
+
+    def test_confirm_and_alert_are_the_applications_dialogs(self):
+        app = h.Child()
+        self.addCleanup(app.close)
+        # The menu's key counts once the page listens: press it until the settings window is there.
+        h.wait_for(lambda: self.open_settings(app.window) or
+                   self.rest(app.window).differing(self.settings_look) < self.ALIKE, timeout=60,
+                   what="the settings window as the first run saw it")
+        self.click(app.window, self.data_row)
+        h.wait_for(lambda: self.rest(app.window).differing(self.data_look) < self.ALIKE, what="the data page")
+
+        self.click(app.window, self.clear_row)
+        confirm = self.dialog(app.window)
+        self.assertEqual(window_name(confirm), "ULVO Vexil")
+        properties = subprocess.run(["xprop", "-id", confirm, "WM_TRANSIENT_FOR", "_NET_WM_STATE"],
+                                    capture_output=True, text=True).stdout
+        self.assertIn(hex(int(app.window)), properties)  # over the main window
+        self.assertIn("_NET_WM_STATE_MODAL", properties)
+        # Escape cancels: confirm answers false, the conversation stays.
+        self.answer(confirm, "Escape")
+        self.assertTrue(self.history_shown(app.window))
+
+        # Return takes OK: the list is emptied, and the alert says so (the page paints again once
+        # it is answered).
+        self.click(app.window, self.clear_row)
+        self.answer(self.dialog(app.window), "Return")
+        alert = self.dialog(app.window)
+        self.assertEqual(window_name(alert), "ULVO Vexil")
+        self.answer(alert, "Return")
+        h.wait_for(lambda: not self.history_shown(app.window), what="the conversation gone from the sidebar")
 
 
 def luminance(rgb):
