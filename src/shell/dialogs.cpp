@@ -1,6 +1,7 @@
 // File choosers and message boxes.
 #include "shell/dialogs.hpp"
 
+#include <algorithm>
 #include <future>
 #include <memory>
 
@@ -26,6 +27,61 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
     return paths;
 }
 
+std::vector<GtkWindow*> toplevels() {
+    std::vector<GtkWindow*> found;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* at = all; at != nullptr; at = at->next)
+        found.push_back(GTK_WINDOW(at->data));
+    g_list_free(all);
+    return found;
+}
+
+// The window frame the window manager draws around a window of ours (title bar, borders).
+GdkRectangle frame_margins(GtkWindow* near) {
+    GdkRectangle margins{};
+    for (GtkWindow* window : near != nullptr ? std::vector<GtkWindow*>{near} : toplevels()) {
+        GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+        if (surface == nullptr || !gdk_window_is_visible(surface)) continue;
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(surface, &frame);
+        margins.width = frame.width - gdk_window_get_width(surface);
+        margins.height = frame.height - gdk_window_get_height(surface);
+        break;
+    }
+    return margins;
+}
+
+// Where no portal shows the chooser, GtkFileChooserNative opens a GtkFileChooserDialog sized
+// from the font alone (1096x822 measured), which on a small screen puts its buttons out of
+// reach. Kept within the work area of the screen it opens on, frame included.
+void fit_on_screen(GtkWindow* chooser, GtkWindow* parent) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(chooser));
+    GdkWindow* parent_surface =
+        parent != nullptr ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
+    GdkMonitor* monitor = parent_surface != nullptr
+                              ? gdk_display_get_monitor_at_window(display, parent_surface)
+                              : gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    const GdkRectangle frame = frame_margins(parent);
+    GdkGeometry hints{};
+    hints.max_width = std::max(1, area.width - frame.width);
+    hints.max_height = std::max(1, area.height - frame.height);
+    gtk_window_set_geometry_hints(chooser, nullptr, &hints, GDK_HINT_MAX_SIZE);
+}
+
+// The dialog GtkFileChooserNative made for itself, if it made one (a portal shows its own).
+GtkWindow* own_dialog_of_chooser(const std::vector<GtkWindow*>& before) {
+    for (GtkWindow* window : toplevels()) {
+        if (GTK_IS_FILE_CHOOSER_DIALOG(window) &&
+            std::find(before.begin(), before.end(), window) == before.end())
+            return window;
+    }
+    return nullptr;
+}
+
 void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     // Owned here from now on: freed after the answer went out, whatever the response.
     std::unique_ptr<ChooserRun> run(static_cast<ChooserRun*>(data));
@@ -45,8 +101,10 @@ void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
                                         : spec.kind == Kind::open_directory
                                             ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                             : GTK_FILE_CHOOSER_ACTION_OPEN;
+    const std::vector<GtkWindow*> before = toplevels();
     GtkFileChooserNative* native =
         gtk_file_chooser_native_new(spec.title.c_str(), parent, action, nullptr, nullptr);
+    if (GtkWindow* dialog = own_dialog_of_chooser(before)) fit_on_screen(dialog, parent);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
     if (spec.kind == Kind::save_file) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

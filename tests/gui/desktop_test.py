@@ -1,9 +1,9 @@
 """The desktop around the page, as a new user meets it: the start in a Wayland session (a headless
 weston beside the X server, with and without a desktop portal offering global shortcuts), the
 page's size and a minimized window under a window manager (openbox), the page's alert and
-confirm as the application's own dialogs, the drop-downs' contrast and Escape on each overlay.
-Run inside
-tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
+confirm as the application's own dialogs, the drop-downs' contrast, Escape on each overlay and
+the file choosers on a small screen. Run inside tests/gui/run-in-session.sh (private X server,
+session bus, keyring, temporary HOME)."""
 
 import collections
 import contextlib
@@ -349,6 +349,59 @@ class ScriptDialogs(unittest.TestCase):
         self.assertEqual(window_name(alert), "ULVO Vexil")
         self.answer(alert, "Return")
         h.wait_for(lambda: not self.history_shown(app.window), what="the conversation gone from the sidebar")
+
+
+class Choosers(g.WebDriverCase):
+    """On an 800x600 screen (ULVO_GUI_SCREEN), the file and folder choosers open inside the
+    screen, buttons included: on bare X, where nothing moves a window, and under a window manager,
+    frame included."""
+
+    def frame(self, window):
+        """(left, right, top, bottom): the frame the window manager draws around the window."""
+        done = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], capture_output=True, text=True)
+        numbers = done.stdout.split("=")[-1].split(",")
+        return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
+
+    def settled_geometry(self, window):
+        last = [None]
+
+        def same_twice():
+            now = (h.window_geometry(window), self.frame(window))
+            settled, last[0] = now == last[0], now
+            return now if settled else None
+
+        return h.wait_for(same_twice, interval=0.3, what="the chooser's size to settle")
+
+    def test_choosers_fit_the_screen(self):
+        screen = [int(n) for n in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                                 text=True).stdout.split()]
+        self.assertEqual(screen, [800, 600])
+        self.choosers_fit(screen, "bare X")
+        wm = Openbox()
+        self.addCleanup(wm.close)
+        self.choosers_fit(screen, "openbox")
+
+    def choosers_fit(self, screen, desktop):
+        for name, request, title in [
+            ("folder picker", {"kind": "shell", "op": "dialog.open", "args": {"directory": True}},
+             "새 프로젝트 폴더 선택"),
+            ("file dialog", {"kind": "invoke", "cmd": "open_file_dialog", "args": {}}, "파일 선택"),
+            ("save dialog", {"kind": "invoke", "cmd": "save_file_dialog", "args": {"suggestedName": "a.txt"}},
+             "파일 저장 위치 선택"),
+        ]:
+            with self.subTest(desktop=desktop, chooser=name):
+                self.page.start(name, request)
+                dialog = h.xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$")[0]
+                (x, y, width, height), (left, right, top, bottom) = self.settled_geometry(dialog)
+                print(f"{desktop}, {name}: {width}x{height} at {x},{y}, frame {left},{right},{top},{bottom}", file=sys.stderr)
+                self.assertGreaterEqual(x - left, 0)
+                self.assertGreaterEqual(y - top, 0)
+                self.assertLessEqual(x + width + right, screen[0])
+                self.assertLessEqual(y + height + bottom, screen[1])
+                h.focus_window(dialog)
+                h.wait_for(lambda: h.keys("Escape") or not h.visible_windows(title), interval=0.5,
+                           what=f"{name} to close")
+                self.assertEqual(self.page.result(name), {"ok": None})
 
 
 def luminance(rgb):
