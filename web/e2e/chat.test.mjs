@@ -114,6 +114,22 @@ describe('chat', () => {
   });
 });
 
+describe('app control', () => {
+  it('in the browser, the box says that app control needs the desktop application', async () => {
+    await session.backend.fail({
+      path: '/api/agent/vexil/query',
+      status: 200,
+      body: { success: true, result: '앱을 제어합니다.\n<<<< APP_CONTROL\nbeep\n>>>>' },
+    });
+    await send('앱을 제어해 주세요');
+    await page
+      .getByTestId('app-control-off')
+      .filter({ hasText: '앱 제어는 데스크톱 애플리케이션에서만 실행할 수 있습니다.' })
+      .waitFor();
+    assert.equal(await page.locator('.app-control-button').count(), 0);
+  });
+});
+
 describe('presentation', () => {
   it('generates the deck and downloads it under its name; no conversation is added', async () => {
     const download = page.waitForEvent('download');

@@ -4,14 +4,21 @@
 // only the blocks that changed.
 import { memo, useEffect, useMemo, useState } from 'react';
 import { answerBlocks, readAnswer } from './answer_text.js';
-import { appControlEnabled, applyAnswerPatch, runAppControl } from './answer_actions.js';
+import { appControlAvailability, applyAnswerPatch, runAppControl } from './answer_actions.js';
+
+// What the box says in place of the Execute button, by what stops app control.
+export const APP_CONTROL_NOTES = {
+  checking: '설정 확인 중...',
+  off: '앱 제어가 꺼져 있습니다. 설정에서 Omni-Control을 켜면 실행할 수 있습니다.',
+  'desktop-only': '앱 제어는 데스크톱 애플리케이션에서만 실행할 수 있습니다.',
+};
 
 function AppControlBox({ script, onRun }) {
-  // Offered only when the settings answer that app control is on.
-  const [enabled, setEnabled] = useState(null);
+  // Offered only in the desktop window while the settings answer that app control is on.
+  const [availability, setAvailability] = useState('checking');
   useEffect(() => {
     let live = true;
-    appControlEnabled().then((on) => live && setEnabled(on));
+    appControlAvailability().then((found) => live && setAvailability(found));
     return () => {
       live = false;
     };
@@ -20,15 +27,13 @@ function AppControlBox({ script, onRun }) {
     <div className="answer-action app-control-box" data-testid="app-control-box">
       <span aria-hidden="true">🍎</span>
       <span>ULVO Omni-Control이 앱 제어 명령을 준비했습니다.</span>
-      {enabled ? (
+      {availability === 'on' ? (
         <button type="button" className="app-control-button" onClick={() => onRun(script)}>
           명령 실행 (Execute)
         </button>
       ) : (
         <span className="app-control-off" data-testid="app-control-off">
-          {enabled === null
-            ? '설정 확인 중...'
-            : '앱 제어가 꺼져 있습니다. 설정에서 Omni-Control을 켜면 실행할 수 있습니다.'}
+          {APP_CONTROL_NOTES[availability]}
         </span>
       )}
     </div>

@@ -14,16 +14,22 @@ const defaults = {
   alert: (text) => window.alert(text),
 };
 
-// Whether the settings allow app control: only an answered `enableOmniControl` true does.
-export async function appControlEnabled({ invoke, inShell } = defaults) {
-  if (!inShell()) return false;
+// Whether app control can run, and what stops it: 'desktop-only' outside the desktop window (the
+// page in a browser has no terminal to run it), 'off' while the settings do not answer
+// `enableOmniControl` true, else 'on'.
+export async function appControlAvailability({ invoke, inShell } = defaults) {
+  if (!inShell()) return 'desktop-only';
   try {
     const config = await invoke(command.load_config);
-    return config?.enableOmniControl === true;
+    return config?.enableOmniControl === true ? 'on' : 'off';
   } catch (err) {
     console.error('[APP-CONTROL] 설정 확인 실패:', err);
-    return false;
+    return 'off';
   }
+}
+
+export async function appControlEnabled(deps = defaults) {
+  return (await appControlAvailability(deps)) === 'on';
 }
 
 export async function applyAnswerPatch(text, deps = defaults) {

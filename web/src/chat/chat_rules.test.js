@@ -9,6 +9,7 @@ import { appControlScript, jsonContent, readAnswer } from './answer_text.js';
 import { shellWord } from './shell_word.js';
 import {
   APP_CONTROL_OFF,
+  appControlAvailability,
   appControlCommand,
   applyAnswerPatch,
   runAppControl,
@@ -272,6 +273,18 @@ describe('answer actions', () => {
     expect(terminal).toEqual(
       ran ? [['execute_terminal_command', { command: `osascript -e 'say '\\''$HOME'\\'''` }]] : [],
     );
+  });
+
+  it.each([
+    ['in a browser', false, {}, 'desktop-only'],
+    ['switch on', true, { load_config: { enableOmniControl: true } }, 'on'],
+    ['switch off', true, { load_config: { enableOmniControl: false } }, 'off'],
+    ['switch not set', true, { load_config: {} }, 'off'],
+    ['settings unreadable', true, { load_config: { throws: '설정 오류' } }, 'off'],
+  ])('app control availability %s: %s', async (_name, inShell, answers, availability) => {
+    const deps = { ...shell(answers), inShell: () => inShell };
+    expect(await appControlAvailability(deps)).toBe(availability);
+    if (!inShell) expect(deps.invoke).not.toHaveBeenCalled();
   });
 
   it('in web mode nothing runs and nothing claims it did', async () => {
