@@ -124,6 +124,34 @@ class ChatInWindow(unittest.TestCase):
         window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], timeout=WAIT, what="the main window")
         subprocess.run(["import", "-window", window, target], check=True, timeout=60)
 
+    def entry(self, title):
+        """The sidebar entry of the conversation with this title, as a selector."""
+        index = self.driver.execute("""
+            const titles = [...document.querySelectorAll('.history-item .history-title')].map((e) => e.textContent);
+            return titles.indexOf(arguments[0]);""", title)
+        self.assertGreaterEqual(index, 0, f"no conversation {title!r} in the sidebar")
+        return f".history-item:nth-child({index + 1}) .history-entry"
+
+    def test_a_slow_answer_is_shown_only_under_its_own_conversation(self):
+        self.new_chat_and_send("먼저 끝난 대화")
+        h.wait_for(lambda: self.stored() and self.stored()[0]["input"] == "먼저 끝난 대화"
+                   and len(self.stored()[0]["messages"]) == 2, timeout=WAIT, what="the first answer")
+        # The stand-in holds the next answer back while the user looks at the other conversation.
+        control("/__control/fail", {"path": "/api/agent/vexil/query", "mode": "delay", "ms": 4000})
+        self.new_chat_and_send("느리게 답하는 질문")
+        self.driver.click(self.entry("먼저 끝난 대화"))
+        h.wait_for(lambda: any(m["role"] == "assistant" and "느리게 답하는 질문" in m["content"]
+                               for c in self.stored() for m in c.get("messages", [])),
+                   timeout=WAIT, what="the slow answer to be filed")
+        self.driver.execute("return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));")
+        self.assertEqual(self.text_of(".user-bubble"), "먼저 끝난 대화")
+        self.assertNotIn("느리게 답하는 질문", self.text_of(".chat-column"))
+        self.assertFalse(self.shown("[data-testid=working-text]"))
+        self.driver.click(self.entry("느리게 답하는 질문"))
+        h.wait_for(lambda: "느리게 답하는 질문" in (self.text_of(".answer-text") or ""), timeout=WAIT,
+                   what="the slow answer under its own conversation")
+        self.assertFalse(self.shown("[data-testid=working-text]"))
+
     def test_a_patch_in_an_answer_is_applied_through_the_launcher(self):
         notes = os.path.join(self.work, "notes.txt")
         with open(notes, "w") as f:

@@ -114,6 +114,52 @@ describe('chat', () => {
   });
 });
 
+describe('an answer on its way', () => {
+  const entry = (title) => page.getByRole('button', { name: title, exact: true });
+  const newConversation = () => page.getByRole('button', { name: '채팅', exact: true });
+  const filed = (question) =>
+    page.waitForFunction(
+      (q) =>
+        JSON.parse(localStorage.getItem('ulvo_chat_history') ?? '[]').some((c) =>
+          (c.messages ?? []).some((m) => m.role === 'assistant' && m.content.includes(q)),
+        ),
+      question,
+    );
+  const twoFrames = () =>
+    page.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+    );
+
+  it('is shown under its own conversation, never under one chosen meanwhile', async () => {
+    await send('첫째 대화');
+    await answered(2);
+    await newConversation().click();
+    await send('둘째 대화');
+    await answered(2);
+    // Sent from the new-conversation view, then from a conversation; the answer's own
+    // conversation is the one the send made, or the one it was sent from.
+    for (const [question, openStart, own] of [
+      ['느린 새 질문', () => newConversation().click(), '느린 새 질문'],
+      ['느린 이어진 질문', () => entry('첫째 대화').click(), '첫째 대화'],
+    ]) {
+      await openStart();
+      // The stand-in holds this one answer back, long enough to look at another conversation.
+      await session.backend.fail({ path: '/api/agent/vexil/query', mode: 'delay', ms: 3000 });
+      await send(question);
+      await entry('둘째 대화').click();
+      await filed(question);
+      await twoFrames();
+      assert.equal(await page.locator('.user-bubble').textContent(), '둘째 대화', question);
+      assert.ok(!(await page.locator('.chat-column').textContent()).includes(question), question);
+      assert.equal(await page.getByTestId('working-text').count(), 0, question);
+
+      await entry(own).click();
+      await page.locator('.answer-text').filter({ hasText: question }).waitFor();
+      assert.equal(await page.getByTestId('working-text').count(), 0, question);
+    }
+  });
+});
+
 describe('app control', () => {
   it('in the browser, the box says that app control needs the desktop application', async () => {
     await session.backend.fail({

@@ -42,7 +42,7 @@ export default function App() {
   useVoiceRecognition(voice.mode, {
     setInputText: composer.setInputText,
     sendText: send.sendText,
-    showError: send.setResponseText,
+    showError: (text) => send.setResponseText(text, conversations.selectedId()),
   });
 
   useStartup({
@@ -79,7 +79,7 @@ export default function App() {
       select(entry);
       setView('chat');
       setInputText(texts.input);
-      setResponseText(texts.response);
+      setResponseText(texts.response, entry.id);
     },
     [select, setView, setInputText, setResponseText],
   );

@@ -29,9 +29,10 @@ function OverlayPanel({ overlay, onClose, onSelectFile }) {
 }
 
 // The send's working text (progress of a presentation, a recognition error, streamed lines) is shown
-// while it says something the shown conversation does not.
-function WorkingText({ text, conversation }) {
-  if (!text || text === conversation?.response) return null;
+// under its own conversation (place: its id, null for the new-conversation view), while it says
+// something the shown conversation does not.
+function WorkingText({ text, place, conversation }) {
+  if (!text || place !== (conversation?.id ?? null) || text === conversation?.response) return null;
   return (
     <div className="working-text" data-testid="working-text" role="status">
       {text}
@@ -95,7 +96,11 @@ export default function ChatView({
               {greeting(new Date().getHours(), language, user?.username)}
             </h1>
           )}
-          <WorkingText text={send.responseText} conversation={conversation} />
+          <WorkingText
+            text={send.responseText}
+            place={send.responsePlace}
+            conversation={conversation}
+          />
         </div>
       </div>
       {overlay !== 'none' && (

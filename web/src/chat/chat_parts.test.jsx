@@ -204,6 +204,72 @@ describe('send reducer', () => {
     });
   });
 
+  it.each([
+    [
+      'a follow-up writes under its conversation',
+      [
+        { type: 'start', runId: 1, place: 'a' },
+        { type: 'response', runId: 1, text: 'answer' },
+      ],
+      ['answer', 'a'],
+    ],
+    [
+      'another conversation chosen meanwhile does not take the answer',
+      [
+        { type: 'start', runId: 1, place: null },
+        { type: 'setResponse', text: 'older answer', place: 'old' },
+        { type: 'response', runId: 1, text: 'answer' },
+      ],
+      ['answer', null],
+    ],
+    [
+      'the new conversation made by the save step takes its text along',
+      [
+        { type: 'start', runId: 1, place: null },
+        { type: 'response', runId: 1, text: 'answer' },
+        { type: 'filed', runId: 1, conversationId: 'new' },
+      ],
+      ['answer', 'new'],
+    ],
+    [
+      'the save step leaves a text of another conversation where it is',
+      [
+        { type: 'start', runId: 1, place: null },
+        { type: 'setResponse', text: 'older answer', place: 'old' },
+        { type: 'filed', runId: 1, conversationId: 'new' },
+      ],
+      ['older answer', 'old'],
+    ],
+    [
+      'a later answer of a filed send goes to the conversation it made',
+      [
+        { type: 'start', runId: 1, place: null },
+        { type: 'filed', runId: 1, conversationId: 'new' },
+        { type: 'setResponse', text: 'older answer', place: 'old' },
+        { type: 'finish', runId: 1, status: 'IDLE', text: 'final' },
+      ],
+      ['final', 'new'],
+    ],
+    [
+      'a stale send files without moving the latest one',
+      [
+        { type: 'start', runId: 1, place: null },
+        { type: 'start', runId: 2, place: 'b' },
+        { type: 'filed', runId: 1, conversationId: 'new' },
+        { type: 'response', runId: 2, text: 'answer' },
+      ],
+      ['answer', 'b'],
+    ],
+    [
+      'a new conversation clears the text and shows in the new view',
+      [{ type: 'setResponse', text: 'older answer', place: 'old' }, { type: 'reset' }],
+      ['', null],
+    ],
+  ])('working text: %s', (_name, actions, [text, place]) => {
+    const state = run(initialSendState, ...actions);
+    expect([state.responseText, state.responsePlace]).toEqual([text, place]);
+  });
+
   it('steps and pool state come only from the latest workspace run; sources from any', () => {
     const state = run(
       initialSendState,

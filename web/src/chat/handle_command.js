@@ -96,10 +96,17 @@ async function chatPath(ctx, deps) {
   }
 }
 
+// The save step: the exchange filed in the send's conversation, which its working text follows.
+function fileInConversation(ctx, answer) {
+  const ref = ctx.fileExchange(ctx.conversationId, ctx.text, answer);
+  if (ref) ctx.dispatch({ type: 'filed', runId: ctx.runId, conversationId: ref.conversationId });
+  return ref;
+}
+
 // The save step and the end of a chat send.
 function finishChat(ctx, answer, sources) {
   ctx.dispatch({ type: 'response', runId: ctx.runId, text: answer });
-  const ref = ctx.fileExchange(ctx.conversationId, ctx.text, answer);
+  const ref = fileInConversation(ctx, answer);
   if (ref) ctx.dispatch({ type: 'sources', conversationId: ref.conversationId, sources });
   ctx.clearSent(ctx.text);
   ctx.dispatch({ type: 'status', runId: ctx.runId, status: 'SUCCESS' });
@@ -122,7 +129,7 @@ export function workspaceHandOver(ctx, deps) {
     setResponseText: (text) => ctx.dispatch({ type: 'response', runId: ctx.runId, text }),
     // The save step with the answer known so far (the empty text at first); yields whether it was filed.
     fileExchange: (answer) => {
-      ref = ctx.fileExchange(ctx.conversationId, ctx.text, answer);
+      ref = fileInConversation(ctx, answer);
       return ref !== null;
     },
     setSources: (sources) => {
@@ -144,7 +151,7 @@ export async function handleCommand(ctx, deps = defaultDeps) {
   const text = ctx.inputText.trim();
   if (text === '' && ctx.attachments.length === 0) return;
   const run = { ...ctx, text };
-  ctx.dispatch({ type: 'start', runId: ctx.runId });
+  ctx.dispatch({ type: 'start', runId: ctx.runId, place: ctx.conversationId ?? null });
   try {
     if (isPresentationRequest(text)) {
       await presentationPath(run, deps);

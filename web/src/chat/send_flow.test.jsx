@@ -237,10 +237,14 @@ describe('save step', () => {
       { role: 'assistant', content: 'late answer' },
     ]);
     expect(second).toEqual(history[1]);
-    // The view stays where the user went, with the draft kept.
+    // The view stays where the user went, with the draft kept, and the answer is not shown there.
     expect(document.querySelector('.history-item.selected')).toHaveTextContent('second');
     expect(document.querySelector('.answer-text')).toHaveTextContent('two');
+    expect(screen.queryByText('late answer')).toBeNull();
     expect(box()).toHaveValue('draft');
+    await user.click(screen.getByRole('button', { name: 'first' }));
+    expect(document.querySelector('.answer-text')).toHaveTextContent('late answer');
+    expect(screen.queryByTestId('working-text')).toBeNull();
   });
 
   it('a new conversation answered after another was chosen is filed first but not selected', async () => {
@@ -256,6 +260,25 @@ describe('save step', () => {
     await waitFor(() => expect(stored()).toHaveLength(3));
     expect(stored()[0]).toMatchObject({ input: 'brand new', response: 'new answer' });
     expect(document.querySelector('.history-item.selected')).toHaveTextContent('second');
+    expect(screen.queryByText('new answer')).toBeNull();
+    await user.click(screen.getByRole('button', { name: 'brand new' }));
+    expect(document.querySelector('.answer-text')).toHaveTextContent('new answer');
+    expect(screen.queryByTestId('working-text')).toBeNull();
+  });
+
+  it('the working text of a send in the new-conversation view stays there', async () => {
+    const answer = deferred();
+    const { user } = await renderSignedIn({
+      history,
+      routes: { 'POST /api/presentation/generate': () => answer.promise },
+    });
+    await user.type(box(), '슬라이드 만들어줘{Enter}');
+    expect(await screen.findByTestId('working-text')).toHaveTextContent('프레젠테이션 생성 중');
+    await user.click(screen.getByRole('button', { name: 'second' }));
+    expect(screen.queryByTestId('working-text')).toBeNull();
+    await act(async () => answer.resolve(json(200, { success: false })));
+    expect(screen.queryByTestId('working-text')).toBeNull();
+    expect(screen.queryByText('❌ 프레젠테이션 생성 실패')).toBeNull();
   });
 
   it('sources belong to their conversation', async () => {

@@ -52,7 +52,11 @@ export function useSend({ composer, conversations, readPersona, language, userId
     [send, frame],
   );
 
-  const setResponseText = useCallback((text) => dispatch({ type: 'setResponse', text }), []);
+  // place: the conversation id the text belongs to (null: the new-conversation view).
+  const setResponseText = useCallback(
+    (text, place) => dispatch({ type: 'setResponse', text, place }),
+    [],
+  );
   const reset = useCallback(() => dispatch({ type: 'reset' }), []);
   const setTokens = useCallback((tokens) => dispatch({ type: 'tokens', tokens }), []);
   const appendResponse = useCallback((text) => dispatch({ type: 'append', text }), []);
@@ -92,6 +96,7 @@ export function useSend({ composer, conversations, readPersona, language, userId
     () => ({
       status: state.status,
       responseText: state.responseText,
+      responsePlace: state.responsePlace,
       tokens: state.tokens,
       steps: state.steps,
       poolState: state.poolState,
