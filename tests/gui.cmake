@@ -86,6 +86,9 @@ ulvo_gui_test(tools tools_test.py ENV ${ULVO_GUI_SCREENSHOT})
 # Workspace mode and the picture view.
 ulvo_gui_test(workspace workspace_test.py BACKEND ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
 
+# Voice input: the layer over the whole window, the voice button's cycle, the recognition error.
+ulvo_gui_test(voice voice_test.py)
+
 # Each view fits the 800x600 window or scrolls; the run command's launch step on a machine
 # without python3.12.
 foreach(script IN ITEMS layout run_script)

@@ -5,7 +5,13 @@ import { Suspense, useCallback, useEffect, useState } from 'react';
 import Sidebar from './Sidebar.jsx';
 import ChatView from './ChatView.jsx';
 import { AboutBox, ConfirmBox } from './Boxes.jsx';
-import { AuthGate, EcosystemView, SettingsWindow, WorkspaceView } from './lazy_views.js';
+import {
+  AuthGate,
+  EcosystemView,
+  SettingsWindow,
+  VoiceVisualizer,
+  WorkspaceView,
+} from './lazy_views.js';
 import { restoredTexts } from './conversations.js';
 import { useAccount } from './use_account.js';
 import { useComposer } from './use_composer.js';
@@ -30,7 +36,8 @@ export default function App() {
   const conversations = useConversations();
   const composer = useComposer();
   const persona = usePersona();
-  const voice = useVoiceMode();
+  const chatShown = account.signedIn && views.view === 'chat';
+  const voice = useVoiceMode({ shown: chatShown });
   const send = useSend({
     composer,
     conversations,
@@ -39,7 +46,8 @@ export default function App() {
     userId,
     speakAnswer: voice.speakAnswer,
   });
-  useVoiceRecognition(voice.mode, {
+  useVoiceRecognition(voice, {
+    shown: chatShown,
     setInputText: composer.setInputText,
     sendText: send.sendText,
     showError: (text) => send.setResponseText(text, conversations.selectedId()),
@@ -184,6 +192,17 @@ export default function App() {
         <main className="main-area">
           <Suspense fallback={null}>{main}</Suspense>
         </main>
+        {voice.mode !== 'off' && (
+          <Suspense fallback={null}>
+            <VoiceVisualizer
+              mode={voice.mode}
+              active
+              stopped={voice.recognition.stopped}
+              error={voice.recognition.error}
+              onClose={voice.turnOff}
+            />
+          </Suspense>
+        )}
         {views.aboutOpen && <AboutBox onClose={views.closeAbout} />}
         {views.confirmOpen && (
           <ConfirmBox onOk={views.confirm} onCancel={views.cancelConfirmation} />

@@ -1,10 +1,15 @@
 // The frame inside the desktop shell: a fake "ulvo" handler and the real injected event hub.
-import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { installFakeShell } from '../test/fake_shell.js';
 import { FakeKeyring } from '../test/fake_keyring.js';
 import { json, stubBackend } from '../test/backend_double.js';
+import {
+  FakeRecognition,
+  installFakeRecognition,
+  removeFakeRecognition,
+} from '../test/fake_recognition.js';
 
 const KIM = { username: 'kim', email: 'kim@example.com' };
 let App;
@@ -222,6 +227,39 @@ describe('Escape', () => {
       window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', isComposing: true }));
     });
     expect(about()).not.toBeNull();
+  });
+});
+
+describe('voice input and a menu that changes the view', () => {
+  beforeEach(() => installFakeRecognition());
+  afterEach(() => removeFakeRecognition());
+
+  it.each([
+    ['while it listens', null],
+    ['after a sentence was heard, before it was sent', '들린 문장'],
+  ])('the settings view opened %s: voice ends and nothing is sent', async (_when, heard) => {
+    const requests = await renderApp();
+    const user = userEvent.setup();
+    await user.click(screen.getByTitle('음성 입력 활성화'));
+    const recognition = FakeRecognition.latest();
+    act(() => recognition.onstart());
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      if (heard) act(() => recognition.hear(heard));
+      await emit('menu-settings');
+      expect(screen.queryByTestId('voice-visualizer')).toBeNull();
+      expect(recognition.stops).toBe(1);
+      act(() => recognition.hear('늦게 들린 문장'));
+      await act(async () => vi.advanceTimersByTime(1000));
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(requests.filter((r) => !r.pathname.startsWith('/api/auth/'))).toEqual([]);
+    expect(localStorage.getItem('ulvo_chat_history')).toBeNull();
+    // Back in the chat view: voice is off, and a heard sentence waits in the box, unsent.
+    await user.click(screen.getByRole('button', { name: '닫기' }));
+    expect(screen.getByTitle('음성 입력 활성화')).toBeInTheDocument();
+    expect(screen.getByRole('textbox')).toHaveValue(heard ?? '');
   });
 });
 

@@ -5,6 +5,11 @@ import App from './App.jsx';
 import { HISTORY_KEY } from './conversations.js';
 import { deleteToken, readToken, storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
+import {
+  FakeRecognition,
+  installFakeRecognition,
+  removeFakeRecognition,
+} from '../test/fake_recognition.js';
 
 // The send answers at once through the frame's save step, without a backend.
 vi.mock('../chat/handle_command.js', () => ({
@@ -337,17 +342,6 @@ describe('frame controls', () => {
     expect(screen.queryByRole('menu')).toBeNull();
   });
 
-  it('the voice button cycles off → input → output → off; Escape ends it', async () => {
-    const { user } = await renderSignedIn();
-    await user.click(screen.getByTitle('음성 입력 활성화'));
-    expect(screen.getByTestId('voice-visualizer')).toHaveTextContent('음성 입력 중...');
-    await user.click(screen.getByTitle('음성 출력으로 전환'));
-    expect(screen.getByTestId('voice-visualizer')).toHaveTextContent('음성 출력 중...');
-    await user.keyboard('{Escape}');
-    expect(screen.queryByTestId('voice-visualizer')).toBeNull();
-    expect(screen.getByTitle('음성 입력 활성화')).toBeInTheDocument();
-  });
-
   it('signing out keeps the list and the attachments', async () => {
     const { user } = await renderSignedIn({
       history: [{ id: '1', title: 'kept', date: '2024. 1. 1.' }],
@@ -368,6 +362,99 @@ describe('frame controls', () => {
     await screen.findByTestId('sidebar');
     expect(historyTitles()).toEqual(['kept']);
     expect(document.querySelectorAll('.attachment-chip')).toHaveLength(1);
+  });
+});
+
+describe('voice input', () => {
+  const layer = () => screen.queryByTestId('voice-visualizer');
+  // The layer's chunk is loaded when it is first shown.
+  const turnOnInput = async (user) => {
+    await user.click(screen.getByTitle('음성 입력 활성화'));
+    await screen.findByTestId('voice-visualizer');
+  };
+
+  it('without speech recognition in the web view, the layer shows why and that it stopped; the mode stays', async () => {
+    const { user } = await renderSignedIn();
+    await turnOnInput(user);
+    const error = within(layer()).getByRole('alert');
+    expect(error).toHaveTextContent(/^음성 인식 오류: ❌ Web Speech API가 이 브라우저에서/);
+    expect(within(layer()).getByRole('status')).toHaveTextContent('음성 인식이 중지되었습니다');
+    expect(screen.getByTitle('음성 출력으로 전환')).toBeInTheDocument();
+    // Once the layer is gone, the same text is the chat view's working text.
+    await user.keyboard('{Escape}');
+    expect(screen.getByTestId('working-text')).toHaveTextContent(error.textContent);
+  });
+
+  describe('with a recognizer', () => {
+    beforeEach(() => installFakeRecognition());
+    afterEach(() => removeFakeRecognition());
+
+    it('the voice button cycles off → input → output → off; Escape ends it', async () => {
+      const { user } = await renderSignedIn();
+      await turnOnInput(user);
+      expect(screen.getByTestId('voice-visualizer')).toHaveTextContent('음성 입력 중...');
+      await user.click(screen.getByTitle('음성 출력으로 전환'));
+      expect(screen.getByTestId('voice-visualizer')).toHaveTextContent('음성 출력 중...');
+      await user.keyboard('{Escape}');
+      expect(screen.queryByTestId('voice-visualizer')).toBeNull();
+      expect(screen.getByTitle('음성 입력 활성화')).toBeInTheDocument();
+    });
+
+    it('a recognition error is shown on the layer; the next entry into input listens again', async () => {
+      const { user } = await renderSignedIn();
+      await turnOnInput(user);
+      act(() => FakeRecognition.latest().onstart());
+      expect(within(layer()).getByRole('status')).toHaveTextContent(/^음성 입력 중\.\.\.$/);
+      act(() => FakeRecognition.latest().fail('not-allowed'));
+      expect(within(layer()).getByRole('alert')).toHaveTextContent(
+        '음성 인식 오류: 마이크 권한이 거부되었습니다. 브라우저 설정에서 마이크 권한을 허용해주세요.',
+      );
+      expect(within(layer()).getByRole('status')).toHaveTextContent('음성 인식이 중지되었습니다');
+      for (const title of ['음성 출력으로 전환', '음성 비활성화', '음성 입력 활성화'])
+        await user.click(screen.getByTitle(title));
+      expect(FakeRecognition.instances).toHaveLength(2);
+      expect(within(layer()).getByRole('status')).toHaveTextContent(/^음성 입력 중\.\.\.$/);
+      expect(within(layer()).queryByRole('alert')).toBeNull();
+    });
+
+    it('a sentence heard while listening is put in the box and sent half a second later', async () => {
+      const { user } = await renderSignedIn();
+      await turnOnInput(user);
+      vi.useFakeTimers({ shouldAdvanceTime: true });
+      try {
+        act(() => FakeRecognition.latest().hear('오늘 날씨 알려줘'));
+        expect(screen.getByRole('textbox')).toHaveValue('오늘 날씨 알려줘');
+        await act(async () => vi.advanceTimersByTime(600));
+        await waitFor(() => expect(historyTitles()).toEqual(['오늘 날씨 알려줘']));
+      } finally {
+        vi.useRealTimers();
+      }
+    });
+
+    it.each([
+      ['Escape', (user) => user.keyboard('{Escape}')],
+      ['a click on the layer', (user) => user.click(screen.getByTestId('voice-visualizer'))],
+      ['the voice button', (user) => user.click(screen.getByTitle('음성 출력으로 전환'))],
+    ])(
+      'leaving input by %s stops recognition; what it still reports is dropped',
+      async (_how, leave) => {
+        const { user } = await renderSignedIn();
+        await turnOnInput(user);
+        const recognition = FakeRecognition.latest();
+        act(() => recognition.onstart());
+        await leave(user);
+        expect(recognition.stops).toBe(1);
+        vi.useFakeTimers({ shouldAdvanceTime: true });
+        try {
+          act(() => recognition.hear('늦게 들린 문장'));
+          await act(async () => vi.advanceTimersByTime(600));
+        } finally {
+          vi.useRealTimers();
+        }
+        expect(screen.getByRole('textbox')).toHaveValue('');
+        expect(localStorage.getItem(HISTORY_KEY)).toBeNull();
+      },
+    );
   });
 });
 

@@ -1,10 +1,10 @@
 // The chat view: persona selector, the selected conversation or the greeting, the working text of
-// the send, overlays, the voice visualizer and the input area.
+// the send, overlays and the input area. The voice layer is the frame's: it covers the window.
 import { Suspense, useEffect } from 'react';
 import PersonaSelector from '../chat/PersonaSelector.jsx';
 import ConversationArea from '../chat/ConversationArea.jsx';
 import InputArea from './InputArea.jsx';
-import { AmazonQAssistant, FilePickerView, SecurityHub, VoiceVisualizer } from './lazy_views.js';
+import { AmazonQAssistant, FilePickerView, SecurityHub } from './lazy_views.js';
 import { useComposerState } from './use_composer.js';
 import { greeting } from './greeting.js';
 import { useLanguage } from '../common/language.js';
@@ -56,7 +56,7 @@ function ComposerInput({ composer, ...props }) {
 }
 
 // persona: {persona, label, selectPersona}; send: the send hook; composer: the composer store;
-// voice: {mode, cycle, turnOff}; sources: those of the shown conversation.
+// voice: {mode, cycle}; sources: those of the shown conversation.
 export default function ChatView({
   user,
   conversation,
@@ -120,11 +120,6 @@ export default function ChatView({
             </Suspense>
           </div>
         </div>
-      )}
-      {voice.mode !== 'off' && (
-        <Suspense fallback={null}>
-          <VoiceVisualizer mode={voice.mode} active onClose={voice.turnOff} />
-        </Suspense>
       )}
       <ComposerInput
         composer={composer}

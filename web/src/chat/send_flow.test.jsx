@@ -12,7 +12,7 @@ import { json, stubBackend } from '../test/backend_double.js';
 
 const voice = vi.hoisted(() => ({ speak: vi.fn(async () => {}) }));
 vi.mock('../voice/voice_input.js', () => ({
-  startVoiceInput: vi.fn(),
+  startVoiceInput: vi.fn(() => true),
   stopVoiceInput: vi.fn(),
   speak: voice.speak,
 }));

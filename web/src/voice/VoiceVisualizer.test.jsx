@@ -34,15 +34,35 @@ describe('VoiceVisualizer', () => {
   });
 
   it.each([
-    ['input', '음성 입력 중...'],
-    ['output', '음성 출력 중...'],
-  ])('mode %s shows its label, the hint and a 300x300 canvas', (mode, label) => {
+    ['input', false, null, '음성 입력 중...'],
+    ['input', true, null, '음성 인식이 중지되었습니다'],
+    ['input', true, '음성 인식 오류: 마이크 권한이 거부되었습니다.', '음성 인식이 중지되었습니다'],
+    ['output', false, null, '음성 출력 중...'],
+  ])(
+    'mode %s, stopped %s, error %j: label %j, the hint and a 300x300 canvas',
+    (mode, stopped, error, label) => {
+      vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+      render(
+        <VoiceVisualizer mode={mode} active stopped={stopped} error={error} onClose={() => {}} />,
+      );
+      expect(screen.getByRole('status')).toHaveTextContent(new RegExp(`^${label}$`));
+      if (error) expect(screen.getByRole('alert')).toHaveTextContent(error);
+      else expect(screen.queryByRole('alert')).toBeNull();
+      expect(screen.getByText('(ESC 키 또는 클릭으로 종료)')).toBeInTheDocument();
+      const canvas = screen.getByTestId('voice-visualizer').querySelector('canvas');
+      expect([canvas.width, canvas.height]).toEqual([300, 300]);
+    },
+  );
+
+  it('lies directly in the body, whatever ancestor it is rendered in', () => {
     vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
-    render(<VoiceVisualizer mode={mode} active onClose={() => {}} />);
-    expect(screen.getByText(label)).toBeInTheDocument();
-    expect(screen.getByText('(ESC 키 또는 클릭으로 종료)')).toBeInTheDocument();
-    const canvas = screen.getByTestId('voice-visualizer').querySelector('canvas');
-    expect([canvas.width, canvas.height]).toEqual([300, 300]);
+    render(
+      <div style={{ transform: 'translateY(6px)' }} data-testid="moved">
+        <VoiceVisualizer mode="input" active onClose={() => {}} />
+      </div>,
+    );
+    expect(screen.getByTestId('voice-visualizer').parentElement).toBe(document.body);
+    expect(screen.getByTestId('moved')).toBeEmptyDOMElement();
   });
 
   it('a click on the layer closes it, a click inside does not', () => {

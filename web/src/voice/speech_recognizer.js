@@ -137,13 +137,15 @@ export class SpeechRecognizer {
 // At most one recognizer is current in the page.
 let current = null;
 
+// Yields whether a recognizer was started (false while the current one still records).
 export function startVoiceInput(options) {
   if (current?.isRecording()) {
     console.log('[STT] 음성 인식이 이미 진행 중입니다');
-    return;
+    return false;
   }
   current = new SpeechRecognizer(options);
   current.startRecording();
+  return true;
 }
 
 export function stopVoiceInput() {

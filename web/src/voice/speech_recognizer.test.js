@@ -8,29 +8,11 @@ import {
   startVoiceInput,
   stopVoiceInput,
 } from './speech_recognizer.js';
-
-// A recognition class that records what the recognizer asks of it; tests fire its events.
-class FakeRecognition {
-  static instances = [];
-  static failStart = null;
-
-  constructor() {
-    this.starts = 0;
-    this.stops = 0;
-    FakeRecognition.instances.push(this);
-  }
-
-  start() {
-    if (FakeRecognition.failStart) throw FakeRecognition.failStart;
-    this.starts += 1;
-  }
-
-  // Like a real recognizer, a stop ends the recognition.
-  stop() {
-    this.stops += 1;
-    this.onend?.();
-  }
-}
+import {
+  FakeRecognition,
+  installFakeRecognition,
+  removeFakeRecognition,
+} from '../test/fake_recognition.js';
 
 function results(...items) {
   const list = items.map(([transcript, isFinal]) => Object.assign([{ transcript }], { isFinal }));
@@ -50,15 +32,12 @@ beforeEach(() => {
   vi.spyOn(console, 'log').mockImplementation(() => {});
   vi.spyOn(console, 'warn').mockImplementation(() => {});
   vi.spyOn(console, 'error').mockImplementation(() => {});
-  FakeRecognition.instances = [];
-  FakeRecognition.failStart = null;
-  globalThis.webkitSpeechRecognition = FakeRecognition;
+  installFakeRecognition();
 });
 
 afterEach(() => {
   stopVoiceInput();
-  delete globalThis.webkitSpeechRecognition;
-  delete globalThis.SpeechRecognition;
+  removeFakeRecognition();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -193,10 +172,10 @@ describe('without speech recognition in the web view', () => {
 });
 
 describe('voice input of the page', () => {
-  it('starts one recognizer and ignores a start while it records', () => {
-    startVoiceInput(callbacks());
+  it('starts one recognizer and ignores a start while it records, saying so', () => {
+    expect(startVoiceInput(callbacks())).toBe(true);
     FakeRecognition.instances[0].onstart();
-    startVoiceInput(callbacks());
+    expect(startVoiceInput(callbacks())).toBe(false);
     expect(FakeRecognition.instances).toHaveLength(1);
   });
 
@@ -205,7 +184,7 @@ describe('voice input of the page', () => {
     const first = FakeRecognition.instances[0];
     first.onstart();
     first.onend();
-    startVoiceInput(callbacks());
+    expect(startVoiceInput(callbacks())).toBe(true);
     expect(FakeRecognition.instances).toHaveLength(2);
     stopVoiceInput();
     expect(FakeRecognition.instances[1].stops).toBe(1);
