@@ -65,12 +65,13 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
 endforeach()
 
 # The desktop around the page: the start in a Wayland session, under a window manager, the page's
-# dialogs, what opens over the page, the file choosers on an 800x600 screen.
+# dialogs, what opens over the page, the file choosers on an 800x600 screen, the keyring's prompt.
 foreach(group IN ITEMS WaylandStart WindowManager ScriptDialogs Overlays)
   string(TOLOWER ${group} name)
   ulvo_gui_test(desktop_${name} desktop_test.py ARGS ${group})
 endforeach()
 ulvo_gui_test(desktop_choosers desktop_test.py ARGS Choosers ENV ULVO_GUI_SCREEN=800x600x24)
+ulvo_gui_test(desktop_keyring desktop_test.py BACKEND ARGS Keyring) # signs in against the stand-in
 
 # The settings window: menu, settings file under its own XDG folder, password change against the
 # backend stand-in, every page, each page opening at its top after the main page was scrolled.

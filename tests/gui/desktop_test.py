@@ -1,9 +1,9 @@
 """The desktop around the page, as a new user meets it: the start in a Wayland session (a headless
 weston beside the X server, with and without a desktop portal offering global shortcuts), the
 page's size and a minimized window under a window manager (openbox), the page's alert and
-confirm as the application's own dialogs, the drop-downs' contrast, Escape on each overlay and
-the file choosers on a small screen. Run inside tests/gui/run-in-session.sh (private X server,
-session bus, keyring, temporary HOME)."""
+confirm as the application's own dialogs, the drop-downs' contrast, Escape on each overlay, the
+file choosers on a small screen, and a keyring that must be unlocked. Run inside
+tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
 
 import collections
 import contextlib
@@ -402,6 +402,115 @@ class Choosers(g.WebDriverCase):
                 h.wait_for(lambda: h.keys("Escape") or not h.visible_windows(title), interval=0.5,
                            what=f"{name} to close")
                 self.assertEqual(self.page.result(name), {"ok": None})
+
+
+class Keyring(g.WebDriverCase):
+    """The login token and a keyring that must first be unlocked: its own prompt (the Secret
+    Service's, gcr) answered and cancelled, at sign-up, at sign-in and at start."""
+
+    PASSWORD = "ulvo-test-keyring"  # the session's keyring (run-in-session.sh)
+    USER = {"username": "열쇠시험", "email": "keyring@example.com", "password": "keyring-pass-1"}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.backend = g.Backend()
+        cls.addClassCleanup(cls.backend.close)
+        super().setUpClass()
+
+    def shown(self, css):
+        return h.shown(self.driver, css)
+
+    @staticmethod
+    def lock():
+        subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                        "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock",
+                        "['/org/freedesktop/secrets/collection/login']"], check=True, capture_output=True)
+
+    def prompt(self, before):
+        """The keyring's prompt: the window that came up since `before` (the visible windows then)."""
+        return h.wait_for(lambda: next((w for w in h.visible_windows(".*") if w not in before
+                                        and h.window_geometry(w)[2] > 100), None), what="the keyring's prompt")
+
+    def answer(self, prompt, password):
+        """Types the keyring's password and confirms, or cancels when `password` is None."""
+        h.focus_window(prompt)
+        if password is not None:
+            h.xdotool("type", "--delay", "0", password)
+        h.keys("Return" if password is not None else "Escape")
+        h.wait_for(lambda: prompt not in h.visible_windows(".*"), what="the prompt to close")
+
+    def alert_text(self):
+        try:
+            return self.driver._call("GET", f"/session/{self.driver.session}/alert/text")
+        except AssertionError as failure:
+            if "no such alert" in str(failure):
+                return None
+            raise
+
+    def after_a_frame(self):
+        self.driver.execute("await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));")
+
+    def reload(self):
+        self.driver.execute("window.__ulvo_before_reload = true; setTimeout(() => location.reload(), 0);")
+        h.wait_for(lambda: self.driver.execute("return window.__ulvo_before_reload === undefined;"),
+                   what="the reloaded page")
+
+    def fill_and_send(self, texts):
+        for n, text in enumerate(texts, start=1):
+            self.driver.type(f".auth-form label:nth-of-type({n}) input", text)
+        self.driver.click(".auth-submit")
+
+    def test_1_prompt_answered_at_sign_up_keeps_the_token(self):
+        h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")
+        self.lock()
+        self.driver.click(".auth-switch .link-button")
+        h.wait_for(lambda: self.driver.execute("return document.querySelector('.auth-form h2')?.textContent;")
+                   == "회원가입", what="the sign-up form")
+        before = h.visible_windows(".*")
+        user = self.USER
+        self.fill_and_send([user["username"], user["email"], user["password"], user["password"]])
+        self.answer(self.prompt(before), self.PASSWORD)
+        h.wait_for(lambda: self.shown(".chat-view"), what="the application")
+        self.after_a_frame()
+        self.assertIsNone(self.alert_text())
+        token = g.keyring_lookup("auth_token")
+        self.assertEqual(self.backend.get("/api/auth/me", token)["user"]["email"], user["email"])
+
+    def test_2_at_start_the_prompt_comes_before_the_form(self):
+        self.lock()
+        before = h.visible_windows(".*")
+        self.reload()
+        # Whatever shows while the prompt waits is recorded from the reloaded page's start on.
+        self.driver.execute("""
+            window.__ulvo_form_seen = document.querySelector('.auth-form') !== null;
+            new MutationObserver(() => {
+                if (document.querySelector('.auth-form')) window.__ulvo_form_seen = true;
+            }).observe(document.body, {childList: true, subtree: true});""")
+        prompt = self.prompt(before)
+        # Past the moment the page stops waiting for a backend that does not answer.
+        h.wait_for(lambda: self.driver.execute("return performance.now();") > 2000, what="two seconds of the page")
+        self.assertFalse(self.shown(".auth-form") or self.shown(".chat-view"))
+        self.answer(prompt, self.PASSWORD)
+        h.wait_for(lambda: self.shown(".chat-view"), what="the application")
+        self.assertFalse(self.driver.execute("return window.__ulvo_form_seen;"))
+
+    def test_3_prompt_cancelled_at_start_then_at_sign_in(self):
+        self.lock()
+        before = h.visible_windows(".*")
+        self.reload()
+        self.answer(self.prompt(before), None)
+        # The token could not be read: the user is asked to sign in.
+        h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")
+        before = h.visible_windows(".*")
+        self.fill_and_send([self.USER["email"], self.USER["password"]])
+        self.answer(self.prompt(before), None)
+        # Signed in for this run all the same, and told, over the application, that the next start
+        # asks again.
+        self.assertEqual(h.wait_for(self.alert_text, what="the notice"),
+                         "로그인 정보를 키링에 저장하지 못했습니다. 이번 실행 동안은 로그인된 상태가 유지되지만, "
+                         "다음에 시작할 때 다시 로그인해야 합니다.")
+        self.driver._call("POST", f"/session/{self.driver.session}/alert/accept", {})
+        self.assertTrue(self.shown(".chat-view"))
 
 
 def luminance(rgb):

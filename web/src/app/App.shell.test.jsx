@@ -13,13 +13,16 @@ import {
 
 const KIM = { username: 'kim', email: 'kim@example.com' };
 let App;
+let CHECK_GRACE_MS;
+let TOKEN_NOT_KEPT;
 let shell;
 let keyring = new FakeKeyring();
 let config;
 
 let tokenRead;
 
-function install({ refuse = [] } = {}) {
+// `credentials`: shell operations of the credential store in place of the keyring's.
+function install({ refuse = [], credentials = {} } = {}) {
   let markTokenRead;
   tokenRead = new Promise((resolve) => (markTokenRead = resolve));
   shell = installFakeShell({
@@ -39,6 +42,7 @@ function install({ refuse = [] } = {}) {
         markTokenRead();
         return keyring.ops['credential.get'](args);
       },
+      ...credentials,
     },
   });
   const hub = window.__ULVO_SHELL__;
@@ -56,6 +60,7 @@ beforeAll(async () => {
   await bridge.loadBridge();
   expect(bridge.bridgeAvailable).toBe(true);
   App = (await import('./App.jsx')).default;
+  ({ CHECK_GRACE_MS, TOKEN_NOT_KEPT } = await import('./use_account.js'));
 });
 
 beforeEach(() => {
@@ -318,6 +323,68 @@ describe('inside the shell', () => {
     expect(keyring.has('auth_token')).toBe(false);
     expect(localStorage.getItem('auth_user')).toBeNull();
   });
+
+  it('a keyring asking to be unlocked: nothing shown behind its prompt, even past the grace; then the frame', async () => {
+    let unlock;
+    install({
+      credentials: {
+        'credential.get': () =>
+          new Promise((resolve) => (unlock = () => resolve(keyring.get('auth_token')))),
+      },
+    });
+    stubBackend();
+    const { container } = render(<App />);
+    await new Promise((resolve) => setTimeout(resolve, CHECK_GRACE_MS + 300));
+    expect(container).toBeEmptyDOMElement();
+    unlock();
+    await screen.findByTestId('sidebar');
+    expect(screen.queryByRole('heading', { name: '로그인' })).toBeNull();
+  });
+
+  it.each([
+    ['that keeps the token', null, false],
+    ['whose prompt was cancelled', '사용자가 취소했습니다', true],
+    [
+      'that is missing',
+      'The name org.freedesktop.secrets was not provided by any .service files',
+      true,
+    ],
+  ])(
+    'a keyring %s: signed in; told when the next start will ask again',
+    async (_case, refusal, told) => {
+      keyring.clear();
+      localStorage.removeItem('auth_user');
+      if (refusal) {
+        install({
+          credentials: {
+            'credential.set': () => {
+              throw refusal;
+            },
+          },
+        });
+      }
+      const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+      stubBackend({
+        'POST /api/auth/login': () => json(200, { token: 'tok-run', user: KIM }),
+        'GET /api/auth/me': () => json(200, { user: KIM }),
+      });
+      const user = userEvent.setup();
+      render(<App />);
+      await user.type(await screen.findByLabelText('이메일'), 'kim@example.com');
+      await user.type(screen.getByLabelText('비밀번호'), 'secret-1');
+      await user.click(screen.getByRole('button', { name: '로그인' }));
+      await screen.findByTestId('sidebar');
+      // The notice comes a frame after the application is shown.
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+      expect(alert.mock.calls).toEqual(told ? [[TOKEN_NOT_KEPT]] : []);
+      expect(keyring.get('auth_token')).toBe(told ? undefined : 'tok-run');
+      // Either way the session goes on with the token.
+      const requests = stubBackend({ 'POST /api/auth/logout': () => json(200, {}) });
+      await user.click(screen.getByRole('button', { name: '로그아웃' }));
+      await screen.findByRole('heading', { name: '로그인' });
+      expect(requests[0].headers).toEqual({ Authorization: 'Bearer tok-run' });
+    },
+  );
 
   it('token events and streamed lines reach the frame without errors', async () => {
     await renderApp();

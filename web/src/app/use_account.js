@@ -1,12 +1,14 @@
 // The account: signed in or not, the backend's user record, and the profile at the sidebar's foot.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { getCurrentUser, logout } from '../backend/client.js';
-import { deleteToken, readToken } from '../backend/token_store.js';
+import { deleteToken, readToken, tokenLastsThisRunOnly } from '../backend/token_store.js';
 import { clearCachedUser, readCachedUser, writeCachedUser } from '../backend/user_store.js';
 import { failureText } from '../common/failure_text.js';
 
 export const PLACEHOLDER_NAME = 'DevUser';
 export const PLACEHOLDER_EMAIL = 'dev@ulvo.local';
+export const TOKEN_NOT_KEPT =
+  '로그인 정보를 키링에 저장하지 못했습니다. 이번 실행 동안은 로그인된 상태가 유지되지만, 다음에 시작할 때 다시 로그인해야 합니다.';
 
 function placeholderUser() {
   return {
@@ -25,8 +27,9 @@ export function profileFromSettings(settings) {
   };
 }
 
-// How long the window stays empty at most while the sign-in check waits (a backend that does not
-// answer, a keyring that asks to be unlocked): then the gate shows, and the check may still sign in.
+// How long the window stays empty at most while the sign-in check waits for the backend: then the
+// gate shows, and the check may still sign in. A keyring that asks to be unlocked first is waited
+// for whole (its own prompt is in front): the gate never shows behind that prompt.
 export const CHECK_GRACE_MS = 1000;
 
 export function useAccount() {
@@ -47,9 +50,10 @@ export function useAccount() {
   // the backend; no token leaves the gate with a placeholder user.
   useEffect(() => {
     let cancelled = false;
-    const grace = setTimeout(() => setChecked(true), CHECK_GRACE_MS);
+    let grace;
     (async () => {
       const token = await readToken();
+      grace = setTimeout(() => setChecked(true), CHECK_GRACE_MS);
       const cached = readCachedUser();
       if (cancelled) return;
       if (token && cached) {
@@ -91,6 +95,9 @@ export function useAccount() {
       writeCachedUser(u);
       signInWith(u);
       console.log('[AUTH] 로그인 완료:', u.username);
+      // Said once the application is on screen: the box holds the page until it is answered.
+      if (tokenLastsThisRunOnly())
+        requestAnimationFrame(() => setTimeout(() => window.alert(TOKEN_NOT_KEPT)));
     } catch (err) {
       console.error('[AUTH] 사용자 정보 조회 실패:', failureText(err));
     }

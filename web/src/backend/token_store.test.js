@@ -16,6 +16,7 @@ describe('token store inside the shell', () => {
     const { store } = await freshStore(installFakeShell({ shell: ring.ops }));
     await store.storeToken('tok');
     expect(ring.get('auth_token')).toBe('tok');
+    expect(store.tokenLastsThisRunOnly()).toBe(false);
     await expect(store.readToken()).resolves.toBe('tok');
     await store.deleteToken();
     expect(ring.has('auth_token')).toBe(false);
@@ -29,11 +30,32 @@ describe('token store inside the shell', () => {
     await expect(store.readToken()).resolves.toBe('old');
   });
 
-  it('a failing credential store keeps the session in memory without logging the token', async () => {
+  it('a failing credential store keeps the session in memory for this run, without logging the token', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const { store } = await freshStore(installFakeShell({ shell: lockedKeyringOps }));
     await store.storeToken('tok-xyz');
+    expect(store.tokenLastsThisRunOnly()).toBe(true);
     await expect(store.readToken()).resolves.toBe('tok-xyz');
     expect(JSON.stringify(warn.mock.calls)).not.toContain('tok-xyz');
+    await store.deleteToken();
+    expect(store.tokenLastsThisRunOnly()).toBe(false);
+  });
+
+  it('a token the store refused is not asked of it again: it would prompt anew, or give an older one', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    let asked = 0;
+    const shell = installFakeShell({
+      shell: {
+        ...lockedKeyringOps,
+        'credential.get': () => {
+          asked += 1;
+          return 'older-token';
+        },
+      },
+    });
+    const { store } = await freshStore(shell);
+    await store.storeToken('tok-new');
+    await expect(store.readToken()).resolves.toBe('tok-new');
+    expect(asked).toBe(0);
   });
 });
