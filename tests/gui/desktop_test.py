@@ -439,14 +439,6 @@ class Keyring(g.WebDriverCase):
         h.keys("Return" if password is not None else "Escape")
         h.wait_for(lambda: prompt not in h.visible_windows(".*"), what="the prompt to close")
 
-    def alert_text(self):
-        try:
-            return self.driver._call("GET", f"/session/{self.driver.session}/alert/text")
-        except AssertionError as failure:
-            if "no such alert" in str(failure):
-                return None
-            raise
-
     def after_a_frame(self):
         self.driver.execute("await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));")
 
@@ -472,7 +464,7 @@ class Keyring(g.WebDriverCase):
         self.answer(self.prompt(before), self.PASSWORD)
         h.wait_for(lambda: self.shown(".chat-view"), what="the application")
         self.after_a_frame()
-        self.assertIsNone(self.alert_text())
+        self.assertIsNone(self.driver.alert_text())
         token = g.keyring_lookup("auth_token")
         self.assertEqual(self.backend.get("/api/auth/me", token)["user"]["email"], user["email"])
 
@@ -506,10 +498,10 @@ class Keyring(g.WebDriverCase):
         self.answer(self.prompt(before), None)
         # Signed in for this run all the same, and told, over the application, that the next start
         # asks again.
-        self.assertEqual(h.wait_for(self.alert_text, what="the notice"),
+        self.assertEqual(h.wait_for(self.driver.alert_text, what="the notice"),
                          "로그인 정보를 키링에 저장하지 못했습니다. 이번 실행 동안은 로그인된 상태가 유지되지만, "
                          "다음에 시작할 때 다시 로그인해야 합니다.")
-        self.driver._call("POST", f"/session/{self.driver.session}/alert/accept", {})
+        self.driver.answer_alert()
         self.assertTrue(self.shown(".chat-view"))
 
 

@@ -110,6 +110,19 @@ class WebDriver:
     def url(self):
         return self._call("GET", f"/session/{self.session}/url")
 
+    def alert_text(self):
+        """The text of the page's alert or confirm that is open, or None (WebKit answers them
+        itself under WebDriver, through these user-prompt endpoints)."""
+        try:
+            return self._call("GET", f"/session/{self.session}/alert/text")
+        except AssertionError as failure:
+            if "no such alert" in str(failure):
+                return None
+            raise
+
+    def answer_alert(self, accept=True):
+        self._call("POST", f"/session/{self.session}/alert/{'accept' if accept else 'dismiss'}", {})
+
     def close(self):
         try:
             self._call("DELETE", f"/session/{self.session}")
