@@ -96,7 +96,8 @@ Result<void> write_file(PageHost& host, std::string path, Json contents) {
     if (!confined) return Error{std::move(confined).error()};
     auto bytes = bytes_from(contents);
     if (!bytes) return Error{std::move(bytes).error()};
-    return write_file_atomic(*confined, *bytes);
+    // The user's own file, written as a plain write would (see write_file_in_place).
+    return write_file_in_place(*confined, *bytes);
 }
 
 Result<Json> read_dir(PageHost& host, std::string path, std::optional<bool> recursive) {

@@ -7,8 +7,10 @@
 #include "common/text_format.hpp"
 #include "shell/download_names.hpp"
 #include "shell/page_policy.hpp"
+#include "support/case_name.hpp"
 #include "support/fake_page_host.hpp"
 #include "support/outcome.hpp"
+#include "support/plain_write_cases.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ulvo::shell {
@@ -198,6 +200,25 @@ TEST_F(FileAccess, OperationsInsideTheScope) {
     EXPECT_FALSE(run("chmod", {{"path", in("ecosystem/a.txt")}}));
     EXPECT_FALSE(run("readTextFile", Json::object()));
 }
+
+class PageWrite : public testing::TestWithParam<test::PlainWriteCase> {};
+
+// The page's fs.writeFile writes like the native file commands: as a plain write.
+TEST_P(PageWrite, WritesAsAPlainWrite) {
+    test::TempDir dir;
+    const fs::path home = dir / "home";
+    fs::create_directories(home / ".ulvo" / "files");
+    test::FakePageHost host(home);
+    GetParam().check(home / ".ulvo" / "files", [&](const fs::path& path, std::string_view content) {
+        const Json reply = Json::parse(
+            host.operation("fs.writeFile", {{"path", path.string()}, {"contents", content}}));
+        if (reply.contains("err")) return Result<void>(Error{reply["err"].get<std::string>()});
+        return Result<void>();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageWrite, testing::ValuesIn(test::k_plain_write_cases),
+                         test::CaseName{});
 
 TEST(DownloadTarget, BaseNameOnlyAndNeverAnExistingFile) {
     test::TempDir dir;

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "common/files.hpp"
+#include "support/case_name.hpp"
+#include "support/plain_write_cases.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "workspace/plain_files.hpp"
@@ -54,24 +56,30 @@ TEST_F(PlainFiles, ReadRefusesPipesAndDevicesInsteadOfHanging) {
     }
 }
 
-// What a plain write leaves of the target: the same file, its mode and its other names.
-TEST_F(PlainFiles, WritesKeepTheFileItsModeAndItsHardLinks) {
-    put(dir / "shared.txt", "old content, longer");
-    ::chmod((dir / "shared.txt").c_str(), 0604);
-    fs::create_hard_link(dir / "shared.txt", dir / "other-name.txt");
-    struct stat before {};
-    ::stat((dir / "shared.txt").c_str(), &before);
-    for (const auto& write : {&create_file, &save_file_to_location}) {
-        ASSERT_TRUE(write((dir / "shared.txt").string(), "new"));
-        struct stat after {};
-        ::stat((dir / "shared.txt").c_str(), &after);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_nlink, 2u);
-        EXPECT_EQ(after.st_mode & 07777, 0604u);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(read_file_bytes(dir / "other-name.txt").value_or("<missing>"), "new");
+struct NativeWriter {
+    const char* name;
+    Result<std::string> (*command)(std::string, std::string);
+};
+
+const NativeWriter k_native_writers[] = {{"create_file", &create_file},
+                                         {"save_file_to_location", &save_file_to_location}};
+
+class PlainWrite : public testing::TestWithParam<test::PlainWriteCase> {};
+
+// Both commands write the user's files as a plain write does.
+TEST_P(PlainWrite, ByEitherCommand) {
+    for (const auto& writer : k_native_writers) {
+        SCOPED_TRACE(writer.name);
+        test::TempDir dir;
+        GetParam().check(dir.path(), [&](const fs::path& path, std::string_view content) {
+            auto answer = writer.command(path.string(), std::string(content));
+            return answer ? Result<void>() : Result<void>(Error{std::move(answer).error()});
+        });
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainWrite, testing::ValuesIn(test::k_plain_write_cases),
+                         test::CaseName{});
 
 TEST_F(PlainFiles, TargetsThatAreNotRegularFilesAreNeverReplaced) {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -86,23 +94,6 @@ TEST_F(PlainFiles, TargetsThatAreNotRegularFilesAreNeverReplaced) {
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_TRUE(fs::is_symlink(dir / "to-device"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
-}
-
-TEST_F(PlainFiles, AReadOnlyFileIsWrittenOnlyWhereAPlainWriteCouldWriteIt) {
-    put(dir / "locked.txt", "keep");
-    ::chmod((dir / "locked.txt").c_str(), 0444);
-    // Root may write it, any other user may not: the answer follows a plain open either way.
-    const int plain = ::open((dir / "locked.txt").c_str(), O_WRONLY);
-    if (plain >= 0) ::close(plain);
-    const auto answer = save_file_to_location((dir / "locked.txt").string(), "new");
-    EXPECT_EQ(static_cast<bool>(answer), plain >= 0);
-    if (!answer) {
-        EXPECT_EQ(answer.error(), "Permission denied (os error 13)");
-        EXPECT_EQ(read_file_bytes(dir / "locked.txt").value_or("<missing>"), "keep");
-    }
-    struct stat st {};
-    ::stat((dir / "locked.txt").c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0444u) << "still read-only";
 }
 
 TEST_F(PlainFiles, ListGivesBareNamesHiddenIncluded) {
