@@ -1,6 +1,6 @@
 // HOME and the per-user places derived from it. The environment is read in one place
-// (UserEnvironment::from_process); the path functions are pure and create nothing: folders are
-// made by whoever writes into them.
+// (UserEnvironment::from_process); the path functions are pure and create nothing: the folders
+// are made where the workspace resolves them for its files.
 #pragma once
 
 #include <filesystem>

@@ -20,6 +20,8 @@ constexpr std::string_view k_installed_file = "installed_apps.json";
 // also when nothing changed.
 template <class Change> Result<void> change_installed(Change change) {
     const auto path = get_ecosystem_path(k_installed_file);
+    // Asked before the lock too, so that a missing store leaves no lock file behind.
+    if (!has_status(path)) return Error{"앱이 설치되지 않았습니다."};
     const auto lock = lock_file(path);
     if (!has_status(path)) return Error{"앱이 설치되지 않았습니다."};
     auto list = load_for_change<InstalledApp>(path, OnReadFailure::report);
@@ -67,8 +69,6 @@ Result<InstalledApp> install_app(std::string appId, [[maybe_unused]] Json config
     if (entry == catalog.end()) return Error{"앱을 찾을 수 없습니다."};
 
     const auto path = get_ecosystem_path(k_installed_file);
-    // The lock file lives beside the store: the folder must exist before it is taken.
-    ensure_directory(path.parent_path());
     const auto lock = lock_file(path);
     std::vector<InstalledApp> list;
     if (has_status(path)) {

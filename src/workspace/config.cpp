@@ -70,18 +70,17 @@ std::string to_pretty_text(const UlvoConfig& config) {
 Result<UlvoConfig> read_config_text(std::string_view text) { return read_one<UlvoConfig>(text); }
 
 std::filesystem::path get_config_dir(const AppHandle& app) {
-    return app.config_dir().value_or(std::filesystem::path("."));
-}
-
-void ensure_config_dir(const std::filesystem::path& dir) {
+    const auto configured = app.config_dir();
+    // The working directory, taken when there is no configuration directory, is not ours to
+    // create or change.
+    if (!configured) return std::filesystem::path(".");
     // The directory holds the settings with the user's API keys: keep it private, also when an
-    // earlier version or another program made it open to others. The working directory, taken
-    // when there is no configuration directory, is not ours to change.
-    if (dir == std::filesystem::path(".")) return;
-    ensure_directory(dir);
+    // earlier version or another program made it open to others.
+    ensure_directory(*configured);
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0)
-        ::chmod(dir.c_str(), st.st_mode & 0700);
+    if (::stat(configured->c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(configured->c_str(), st.st_mode & 0700);
+    return *configured;
 }
 
 UlvoConfig load_config(const AppHandle& app) {
@@ -93,9 +92,7 @@ UlvoConfig load_config(const AppHandle& app) {
 
 Result<void> save_config(const AppHandle& app, const UlvoConfig& config) {
     const std::string text = to_pretty_text(config);
-    const auto dir = get_config_dir(app);
-    ensure_config_dir(dir);
-    const auto path = dir / k_config_file;
+    const auto path = get_config_dir(app) / k_config_file;
     const auto lock = lock_file(path);
     // A file that loads as the built-in values still holds the user's keys: keep it beside
     // the new one instead of writing over it.

@@ -46,11 +46,11 @@ Json to_json(const UlvoConfig& config);
 std::string to_pretty_text(const UlvoConfig& config);
 Result<UlvoConfig> read_config_text(std::string_view text);
 
-// The application configuration directory (the current directory when the handle knows none).
-// Creates nothing.
+// The application configuration directory (the current directory when the handle knows none),
+// created with its parents, private to the user, when it is missing: every load and save of the
+// settings and the history goes through here, so even a load leaves the folder made. A failure
+// to create it is left to the file operation that follows.
 std::filesystem::path get_config_dir(const AppHandle& app);
-// Creates `dir` with its parents, private to the user, when it is missing; writers call it.
-void ensure_config_dir(const std::filesystem::path& dir);
 
 // Never fails: a missing, unreadable or invalid file gives the built-in defaults.
 UlvoConfig load_config(const AppHandle& app);

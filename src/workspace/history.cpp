@@ -53,7 +53,6 @@ Result<void> save_chat(const AppHandle& app, ChatHistoryItem item) {
         *same = std::move(item);
     else
         history.insert(history.begin(), std::move(item));
-    ensure_config_dir(path.parent_path());
     // Past chats are the user's own words: private like the settings.
     return write_file_atomic(path, to_pretty_text(history), 0600);
 }

@@ -32,8 +32,6 @@ Result<std::vector<Record>> read_store(std::string_view file_name,
 template <class Record, class Make>
 Result<Record> add_to_store(std::string_view file_name, Make make) {
     const auto path = get_ecosystem_path(file_name);
-    // The lock file lives beside the store: the folder must exist before it is taken.
-    ensure_directory(path.parent_path());
     // Adds may run on several workers at once; each must see the list the previous one wrote.
     const auto lock = lock_file(path);
     std::vector<Record> list;
@@ -52,7 +50,11 @@ Result<Record> add_to_store(std::string_view file_name, Make make) {
 } // namespace
 
 std::filesystem::path get_ecosystem_path(std::string_view file_name) {
-    return ecosystem_dir(UserEnvironment::from_process()) / file_name;
+    const auto dir = ecosystem_dir(UserEnvironment::from_process());
+    // Made by the first operation of any store, a read included; the lock file of a change
+    // lives in it too.
+    ensure_directory(dir);
+    return dir / file_name;
 }
 
 Result<std::vector<Project>> get_projects() {

@@ -12,8 +12,8 @@
 namespace ulvo::workspace {
 
 // `file_name` inside $HOME/.ulvo/ecosystem ("." in place of a HOME that is unset or not
-// UTF-8); the directory is created when missing, and a failure to create it is left to the
-// file operation that follows.
+// UTF-8); the directory is created when missing, by reads too, and a failure to create it is
+// left to the file operation that follows.
 std::filesystem::path get_ecosystem_path(std::string_view file_name);
 
 // Each read answers the stored list, or the built-in one while the store file is missing.

@@ -61,14 +61,15 @@ class Invoke : public testing::Test {
     }
 };
 
-TEST_F(Invoke, LoadsDefaultsAndCreatesNothing) {
+TEST_F(Invoke, LoadsDefaultsAndMakesOnlyTheFolder) {
     const InvokeRun r = run({"load_config"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_EQ(r.lines[0]["ok"]["modelType"], "ULVO-Brenvik");
     EXPECT_EQ(r.lines[0]["ok"]["temperature"].dump(), "0.7");
-    // Folders are made by whoever writes into them, never by a read.
-    EXPECT_FALSE(fs::exists(home / ".config" / "com.ulvo.vexil"));
+    // The settings folder is made by the first use, a load included; the file by a save.
+    ASSERT_TRUE(fs::is_directory(home / ".config" / "com.ulvo.vexil"));
+    EXPECT_TRUE(fs::is_empty(home / ".config" / "com.ulvo.vexil"));
 }
 
 TEST_F(Invoke, SettingsSurviveBetweenProcessesAndFollowXdgConfigHome) {

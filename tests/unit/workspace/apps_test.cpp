@@ -73,11 +73,12 @@ class InstalledApps : public testing::Test {
     }
 };
 
-TEST_F(InstalledApps, NoStoreIsAnEmptyListAndCreatesNoFile) {
+TEST_F(InstalledApps, NoStoreIsAnEmptyListAndTheReadMakesOnlyTheFolder) {
     const auto apps = get_installed_apps();
     ASSERT_TRUE(apps) << apps.error();
     EXPECT_TRUE(apps->empty());
-    EXPECT_FALSE(fs::exists(store));
+    ASSERT_TRUE(fs::is_directory(ecosystem));
+    EXPECT_TRUE(fs::is_empty(ecosystem));
 
     write("[]");
     EXPECT_TRUE(get_installed_apps()->empty());
@@ -159,7 +160,7 @@ TEST_F(InstalledApps, EnableAndRemoveNeedAStore) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), "앱이 설치되지 않았습니다.");
     }
-    EXPECT_FALSE(fs::exists(store));
+    EXPECT_TRUE(fs::is_empty(ecosystem)) << "neither the store nor its lock file";
 }
 
 struct Change {

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "common/files.hpp"
 #include "support/fake_app.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "workspace/config.hpp"
 
@@ -32,19 +34,21 @@ class SettingsFile : public testing::Test {
     }
 };
 
-TEST_F(SettingsFile, NoFileGivesDefaultsAndCreatesNothingUntilSaved) {
+TEST_F(SettingsFile, NoFileGivesDefaultsAndTheLoadMakesOnlyThePrivateFolder) {
+    ASSERT_FALSE(fs::exists(dir / "config"));
     const UlvoConfig config = load_config(app);
     EXPECT_TRUE(operator_eq(config, UlvoConfig::defaults()));
     EXPECT_EQ(config.modelType, "ULVO-Brenvik");
     EXPECT_EQ(config.temperature, 0.7);
     EXPECT_EQ(config.terminalShell, "zsh");
-    EXPECT_FALSE(fs::exists(config_dir));
-    // The first save makes the folder, private to the user.
-    ASSERT_TRUE(save_config(app, config));
-    EXPECT_TRUE(fs::is_regular_file(config_dir / "ulvo_config.json"));
+    // The folder, with its parents, private to the user; the file only comes with a save.
+    ASSERT_TRUE(fs::is_directory(config_dir));
+    EXPECT_TRUE(fs::is_empty(config_dir));
     struct stat st {};
     ::stat(config_dir.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_TRUE(save_config(app, config));
+    EXPECT_TRUE(fs::is_regular_file(config_dir / "ulvo_config.json"));
 }
 
 TEST_F(SettingsFile, DefaultEndpointIsLoopbackOllama) {
@@ -229,18 +233,31 @@ TEST_F(SettingsFile, AFileThatDoesNotLoadIsKeptBesideBeforeASave) {
     EXPECT_EQ(entries, 3u) << "the settings, their lock file and the one kept file";
 }
 
-TEST_F(SettingsFile, AnExistingDirectoryOpenToOthersIsMadePrivate) {
-    fs::create_directories(config_dir);
-    ::chmod(config_dir.c_str(), 0755);
-    ASSERT_TRUE(save_config(app, UlvoConfig{}));
-    struct stat st {};
-    ::stat(config_dir.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+TEST_F(SettingsFile, AnExistingDirectoryOpenToOthersIsMadePrivateByALoadOrASave) {
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"load", [&] { load_config(app); }},
+        {"save", [&] { ASSERT_TRUE(save_config(app, UlvoConfig{})); }},
+    };
+    for (const auto& [name, use] : uses) {
+        fs::create_directories(config_dir);
+        ::chmod(config_dir.c_str(), 0755);
+        use();
+        struct stat st {};
+        ::stat(config_dir.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << name;
+    }
 }
 
-TEST(SettingsDirectory, FallsBackToTheWorkingDirectory) {
+TEST(SettingsDirectory, FallsBackToTheWorkingDirectoryAndLeavesItAsItIs) {
+    test::TempDir work;
+    ::chmod(work.path().c_str(), 0755);
+    test::ScopedWorkingDir cwd(work.path());
     test::FakeApp no_dir{std::nullopt};
     EXPECT_EQ(get_config_dir(no_dir), fs::path("."));
+    load_config(no_dir);
+    struct stat st {};
+    ::stat(work.path().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
 TEST_F(SettingsFile, ConcurrentSavesLeaveOneWholeFile) {

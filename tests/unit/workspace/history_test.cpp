@@ -39,6 +39,9 @@ TEST_F(ChatHistory, NoFileIsEmptyAndTheFirstSaveWritesOnlyTheEntry) {
     const auto history = get_chat_history(app);
     ASSERT_TRUE(history) << history.error();
     EXPECT_TRUE(history->empty());
+    // The read makes the settings folder, not the file.
+    ASSERT_TRUE(fs::is_directory(config_dir));
+    EXPECT_TRUE(fs::is_empty(config_dir));
 
     ASSERT_TRUE(save_chat(app, {"c1", "첫 대화", "2025-01-01", "안녕", std::nullopt}));
     EXPECT_EQ(file_text(), "[\n"

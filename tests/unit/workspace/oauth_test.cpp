@@ -26,11 +26,12 @@ class OAuthFile : public testing::Test {
     }
 };
 
-TEST_F(OAuthFile, NoFileIsAnEmptyListAndCreatesNoFile) {
+TEST_F(OAuthFile, NoFileIsAnEmptyListAndTheReadMakesOnlyTheFolder) {
     const auto services = get_oauth_services();
     ASSERT_TRUE(services) << services.error();
     EXPECT_TRUE(services->empty());
-    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(fs::is_directory(file.parent_path()));
+    EXPECT_TRUE(fs::is_empty(file.parent_path()));
 }
 
 TEST_F(OAuthFile, UnreadableFileIsAnError) {

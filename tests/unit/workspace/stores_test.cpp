@@ -46,7 +46,7 @@ class Stores : public testing::Test {
     }
 };
 
-TEST_F(Stores, MissingFilesAnswerBuiltInListsAndCreateNothing) {
+TEST_F(Stores, MissingFilesAnswerBuiltInListsAndTheReadsMakeOnlyTheFolder) {
     ASSERT_FALSE(fs::exists(home / ".ulvo"));
 
     const auto projects = get_projects();
@@ -65,7 +65,8 @@ TEST_F(Stores, MissingFilesAnswerBuiltInListsAndCreateNothing) {
     ASSERT_TRUE(connectors) << connectors.error();
     EXPECT_TRUE(connectors->empty());
 
-    EXPECT_FALSE(fs::exists(home / ".ulvo"));
+    ASSERT_TRUE(fs::is_directory(ecosystem));
+    EXPECT_TRUE(fs::is_empty(ecosystem)) << "no store file, no lock file";
 }
 
 TEST_F(Stores, FirstAddReplacesTheBuiltInList) {
