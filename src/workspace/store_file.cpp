@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "common/text_format.hpp"
-#include "common/utf8.hpp"
 
 namespace ulvo::workspace {
 
@@ -39,10 +38,6 @@ Result<void> keep_aside_unusable(const std::filesystem::path& path, std::string 
     auto kept = keep_aside(path, std::chrono::system_clock::now());
     if (!kept) return Error{std::move(kept).error()};
     return {};
-}
-
-bool is_blank_store_text(std::string_view bytes) {
-    return is_valid_utf8(bytes) && trim_unicode_whitespace(bytes).empty();
 }
 
 } // namespace ulvo::workspace

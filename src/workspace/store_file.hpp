@@ -4,7 +4,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/files.hpp"
@@ -24,17 +23,15 @@ Result<std::filesystem::path> keep_aside(const std::filesystem::path& path,
 // and the change writes nothing.
 Result<void> keep_aside_unusable(const std::filesystem::path& path, std::string problem);
 
-// Empty, or only Unicode white space: a store in this state starts an empty list.
-bool is_blank_store_text(std::string_view bytes);
-
 enum class OnReadFailure {
     report,     // answer the file system's text and write nothing
     keep_aside, // keep the file aside and start from an empty list
 };
 
 // The list a change starts from, for a store file whose status could be queried. Text that is
-// not a list of records is kept aside (see keep_aside_unusable); a blank file is an empty list;
-// a read failure, bytes that are not UTF-8 included, is answered or kept aside as
+// not a list of records is kept aside (see keep_aside_unusable), an empty or blank file too: it
+// may be one that another writer, holding no lock, has just emptied and is writing again. A
+// read failure, bytes that are not UTF-8 included, is answered or kept aside as
 // `on_read_failure` says. Call it holding lock_file(path).
 template <class Record>
 Result<std::vector<Record>> load_for_change(const std::filesystem::path& path,
@@ -46,7 +43,6 @@ Result<std::vector<Record>> load_for_change(const std::filesystem::path& path,
             return Error{std::move(kept).error()};
         return std::vector<Record>{};
     }
-    if (is_blank_store_text(*bytes)) return std::vector<Record>{};
     std::string problem = "stream did not contain valid UTF-8";
     if (is_valid_utf8(*bytes)) {
         auto list = read_list<Record>(*bytes);

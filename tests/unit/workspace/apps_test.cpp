@@ -171,7 +171,11 @@ struct Change {
 
 TEST_F(InstalledApps, UnusableStoreIsKeptAsideBeforeAChange) {
     const std::string contents[] = {
-        "oops", "{}", "[" + stored("a", true) + "] x",
+        "",
+        " \n", // perhaps just emptied by another writer
+        "oops",
+        "{}",
+        "[" + stored("a", true) + "] x",
         R"([{"id":"a","name":"n","desc":"d","category":"c","version":"1",)"
         R"("installed_at":"t"}])"};
     const Change changes[] = {
@@ -206,13 +210,6 @@ TEST_F(InstalledApps, BytesThatAreNotTextAreKeptAsideByAnInstallAndReportedOther
     const auto kept = kept_files();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(read_file_bytes(kept[0]).value_or("<missing>"), content);
-}
-
-TEST_F(InstalledApps, BlankStoreIsAnEmptyListAndNotKept) {
-    write(" \n");
-    ASSERT_TRUE(install_app("app_notion", nullptr));
-    EXPECT_EQ(stored_ids(), std::vector<std::string>{"app_notion"});
-    EXPECT_TRUE(kept_files().empty());
 }
 
 TEST_F(InstalledApps, StoreThatIsADirectoryIsAnErrorAndStaysAsItIs) {

@@ -1,5 +1,7 @@
 // The project, skill and connector stores: built-in lists, ids, unusable files, concurrent adds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -127,23 +129,6 @@ TEST_F(Stores, NewIdCountsStoredRecordsAndAppendsLast) {
     EXPECT_EQ(add_project("f", "/f", "")->id, "proj_3");
 }
 
-TEST_F(Stores, BlankFileFailsTheReadButStartsAnEmptyListForAnAdd) {
-    write("connectors.json", " \n\n");
-    const auto listed = get_connectors();
-    ASSERT_FALSE(listed);
-    EXPECT_EQ(listed.error(), at("EOF while parsing a value", 3, 0));
-
-    const auto added = add_connector("n", "t");
-    ASSERT_TRUE(added) << added.error();
-    EXPECT_EQ(added->id, "conn_1");
-    EXPECT_EQ(get_connectors()->size(), 1u);
-    EXPECT_TRUE(kept_files().empty()) << "a blank file holds nothing worth keeping";
-
-    write("skills.json", "\xE3\x80\x80\t"); // U+3000 IDEOGRAPHIC SPACE
-    EXPECT_EQ(add_skill("n", "c")->id, "skill_1");
-    EXPECT_TRUE(kept_files().empty());
-}
-
 TEST_F(Stores, StoreFileThatIsADirectoryIsAnErrorForBothCommands) {
     fs::create_directories(ecosystem / "projects.json");
     const auto listed = get_projects();
@@ -181,6 +166,10 @@ const StoreAdd k_adds[] = {
 
 TEST_F(Stores, UnparsableFileIsReportedByTheReadAndKeptAsideByAnAdd) {
     const std::pair<std::string, std::string> contents[] = {
+        // An empty or blank file may be one that another writer has just emptied.
+        {"", at("EOF while parsing a value", 1, 0)},
+        {" \n\n", at("EOF while parsing a value", 3, 0)},
+        {"\xE3\x80\x80\t", at("expected value", 1, 1)}, // U+3000 IDEOGRAPHIC SPACE
         {"oops", at("expected value", 1, 1)},
         {"{}", at("invalid type: map, expected a sequence", 1, 0)},
         {"[] []", at("trailing characters", 1, 4)},
@@ -205,6 +194,32 @@ TEST_F(Stores, UnparsableFileIsReportedByTheReadAndKeptAsideByAnAdd) {
             fs::remove(ecosystem / kept[0]);
         }
     }
+}
+
+// Another program empties the store (holding no lock) and writes it again while an add runs.
+TEST_F(Stores, AStoreEmptiedByAnotherWriterLosesNoRecord) {
+    write("projects.json", "[]");
+    const int writer = ::open((ecosystem / "projects.json").c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(writer, 0);
+    const auto added = add_project("mine", "/m", "");
+    ASSERT_TRUE(added) << added.error();
+    std::vector<Project> theirs;
+    for (int i = 1; i <= 100; ++i)
+        theirs.push_back({"proj_" + std::to_string(i), "p", "/p", ""});
+    const std::string text = to_pretty_text(theirs);
+    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(writer);
+
+    // The add's list holds its record alone, under an id no record of that list has; the other
+    // writer's hundred records are whole in the kept file.
+    const auto projects = get_projects();
+    ASSERT_TRUE(projects) << projects.error();
+    ASSERT_EQ(projects->size(), 1u);
+    EXPECT_EQ((*projects)[0].id, "proj_1");
+    EXPECT_EQ((*projects)[0].name, "mine");
+    const auto kept = kept_files();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(read_file_bytes(ecosystem / kept[0]).value_or("<missing>"), text);
 }
 
 TEST_F(Stores, BytesThatAreNotTextAreAReadFailureForReadsAndAdds) {
