@@ -1,4 +1,5 @@
-// Download names: base name only, control characters dropped, " (n)" before the extension.
+// Download names: base name only, control characters dropped, " (n)" before the extension,
+// shortened to what the file system takes.
 #include "shell/download_names.hpp"
 
 #include <fcntl.h>
@@ -15,6 +16,40 @@
 namespace ulvo::shell {
 namespace fs = std::filesystem;
 
+namespace {
+
+// The longest name the folder's file system takes, in bytes.
+std::size_t longest_name(const fs::path& directory) {
+    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : k_longest_download_name;
+}
+
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+std::string fitted_download_name(std::string_view stem, std::string_view number,
+                                 std::string_view extension, std::size_t longest) {
+    // An "extension" that leaves no room for one character of the stem is part of the name,
+    // cut like the rest.
+    constexpr std::size_t k_longest_character = 4;
+    std::string whole;
+    if (extension.size() + number.size() + k_longest_character > longest) {
+        whole = std::string(stem) + std::string(extension);
+        stem = whole;
+        extension = {};
+    }
+    return std::string(utf8_prefix(stem, longest - number.size() - extension.size())) +
+           std::string(number) + std::string(extension);
+}
+
 fs::path download_target(const fs::path& directory, std::string_view suggested) {
     // Both separators count: a name from the page may have been made on any system.
     const std::size_t cut = suggested.find_last_of("/\\");
@@ -25,13 +60,16 @@ fs::path download_target(const fs::path& directory, std::string_view suggested) 
     if (name.empty() || name == "." || name == "..") name = "download";
     const fs::path plain(name);
     // The number goes before the last extension ("a.tar.gz" -> "a.tar (1).gz"); a leading dot
-    // belongs to the stem (".profile" -> ".profile (1)").
+    // belongs to the stem (".profile" -> ".profile (1)"). A name longer than the file system
+    // takes is shortened in its stem, so that the download is saved instead of refused.
     const std::string stem = plain.stem().string();
     const std::string extension = plain.extension().string();
-    fs::path candidate = directory / plain;
+    const std::size_t longest = longest_name(directory);
+    fs::path candidate = directory / fitted_download_name(stem, "", extension, longest);
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
-        candidate = directory / (stem + " (" + std::to_string(n) + ")" + extension);
+        const std::string number = " (" + std::to_string(n) + ")";
+        candidate = directory / fitted_download_name(stem, number, extension, longest);
     }
     return candidate;
 }

@@ -1,16 +1,28 @@
 // Where a download goes: the suggested name's base name, numbered instead of replacing a file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "common/result.hpp"
 
 namespace ulvo::shell {
 
+// The longest file name, in bytes, where the file system does not say.
+inline constexpr std::size_t k_longest_download_name = 255;
+
+// `stem`, `number` and `extension` joined, the stem cut at a whole UTF-8 character so that the
+// name takes at most `longest` bytes; an extension too long to leave room for the stem is cut
+// as part of it.
+std::string fitted_download_name(std::string_view stem, std::string_view number,
+                                 std::string_view extension, std::size_t longest);
+
 // Any thread. Where a download with this suggested name goes in `directory`: the suggested
 // name's last path component (never a path), "download" when nothing usable is left, and
-// " (1)", " (2)", ... before the extension while a file of that name exists.
+// " (1)", " (2)", ... before the extension while a file of that name exists. A name longer
+// than the folder's file system takes is shortened in its stem, its extension kept.
 std::filesystem::path download_target(const std::filesystem::path& directory,
                                       std::string_view suggested);
 

@@ -1,7 +1,9 @@
 // Download destinations: a name reserved in the download folder, given back when the download
-// fails.
+// fails; and how each download ended, told to the page.
 #include "shell/downloads.hpp"
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "shell/download_names.hpp"
@@ -10,49 +12,90 @@
 namespace ulvo::shell {
 namespace {
 
-void on_download_failed(WebKitDownload*, GError*, gpointer reserved) {
+struct Routing {
+    std::filesystem::path directory;
+    DownloadReport report;
+};
+
+// One download, from its start to its end; owned by the download object.
+struct DownloadState {
+    const Routing* routing;
+    std::string uri; // what the page asked for (its object URL)
+    std::optional<std::filesystem::path> reserved;
+    std::optional<std::string> failure; // set by the first failure; ours when we cancelled
+};
+
+void on_failed(WebKitDownload*, GError* error, gpointer data) {
+    auto* state = static_cast<DownloadState*>(data);
+    // The signal's error stays WebKit's: read, not taken.
+    if (!state->failure)
+        state->failure =
+            error != nullptr && error->message != nullptr ? error->message : "download failed";
+    if (!state->reserved) return;
     std::error_code ec;
-    const auto& path = *static_cast<const std::filesystem::path*>(reserved);
-    if (std::filesystem::file_size(path, ec) == 0 && !ec) std::filesystem::remove(path, ec);
+    if (std::filesystem::file_size(*state->reserved, ec) == 0 && !ec)
+        std::filesystem::remove(*state->reserved, ec);
+}
+
+// Comes once, after "failed" when the download failed.
+void on_finished(WebKitDownload*, gpointer data) {
+    auto* state = static_cast<DownloadState*>(data);
+    Json payload = {{"url", state->uri}, {"error", nullptr}};
+    if (state->failure) payload["error"] = *state->failure;
+    state->routing->report(payload);
+}
+
+void refuse(WebKitDownload* download, DownloadState& state, std::string reason) {
+    state.failure = std::move(reason);
+    webkit_download_cancel(download);
 }
 
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
-    const auto& directory = *static_cast<const std::filesystem::path*>(data);
+    auto* state = static_cast<DownloadState*>(data);
+    const auto& directory = state->routing->directory;
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
-    const auto target = reserve_download_target(directory, suggested != nullptr ? suggested : "");
+    auto target = reserve_download_target(directory, suggested != nullptr ? suggested : "");
     if (!target) {
-        webkit_download_cancel(download);
+        refuse(download, *state, std::move(target).error());
         return TRUE;
     }
-    GCharPtr uri(g_filename_to_uri(target->c_str(), nullptr, nullptr));
+    GError* error = nullptr;
+    GCharPtr uri(g_filename_to_uri(target->c_str(), nullptr, &error));
     if (!uri) {
         std::filesystem::remove(*target, ec);
-        webkit_download_cancel(download);
+        refuse(download, *state, error_text(error));
         return TRUE;
     }
     // The empty file reserving the name is ours to replace; a download that fails gives it back.
+    state->reserved = *target;
     webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, uri.get());
-    g_signal_connect_data(
-        download, "failed", G_CALLBACK(on_download_failed), new std::filesystem::path(*target),
-        [](gpointer path, GClosure*) { delete static_cast<std::filesystem::path*>(path); },
-        GConnectFlags{});
     return TRUE;
 }
 
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer directory) {
-    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), directory);
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    auto* state = new DownloadState{static_cast<const Routing*>(data), {}, {}, {}};
+    if (WebKitURIRequest* request = webkit_download_get_request(download)) {
+        if (const char* uri = webkit_uri_request_get_uri(request)) state->uri = uri;
+    }
+    // Freed with the download, after its signal handlers are gone.
+    g_object_set_data_full(G_OBJECT(download), "ulvo-download", state,
+                           [](gpointer p) { delete static_cast<DownloadState*>(p); });
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), state);
+    g_signal_connect(download, "failed", G_CALLBACK(on_failed), state);
+    g_signal_connect(download, "finished", G_CALLBACK(on_finished), state);
 }
 
 } // namespace
 
-void route_downloads(WebKitWebContext* context, std::filesystem::path directory) {
+void route_downloads(WebKitWebContext* context, std::filesystem::path directory,
+                     DownloadReport report) {
     // Held as long as the context, which lives until the process ends.
     g_signal_connect_data(
         context, "download-started", G_CALLBACK(on_download_started),
-        new std::filesystem::path(std::move(directory)),
-        [](gpointer path, GClosure*) { delete static_cast<std::filesystem::path*>(path); },
+        new Routing{std::move(directory), std::move(report)},
+        [](gpointer routing, GClosure*) { delete static_cast<Routing*>(routing); },
         GConnectFlags{});
 }
 

@@ -47,7 +47,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
         nullptr, on_painted, nullptr);
 }
 
-GRef<WebKitWebContext> make_context(const ViewPlaces& places) {
+GRef<WebKitWebContext> make_context(const ViewPlaces& places, DownloadReport downloads) {
     // Local storage and caches live in the application's own directories, apart from any browser.
     const std::string data_dir = places.data_dir.string();
     const std::string cache_dir = places.cache_dir.string();
@@ -57,7 +57,7 @@ GRef<WebKitWebContext> make_context(const ViewPlaces& places) {
     auto context =
         GRef<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     register_app_scheme(context.get());
-    route_downloads(context.get(), places.download_dir);
+    route_downloads(context.get(), places.download_dir, std::move(downloads));
     return context;
 }
 
@@ -87,7 +87,10 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
                                                const ViewPlaces& places) {
     std::shared_ptr<MainWindow> self(new MainWindow());
     self->m_options = options;
-    self->m_context = make_context(places);
+    self->m_context =
+        make_context(places, [window = std::weak_ptr<MainWindow>(self)](const Json& payload) {
+            if (auto alive = window.lock()) alive->emit(k_download_ended_event, payload);
+        });
     self->m_content = make_content_manager();
 
     WebKitSettings* settings = webkit_settings_new();

@@ -212,6 +212,41 @@ class ChatInWindow(unittest.TestCase):
         h.wait_for(lambda: "✅ 완료!" in (self.text_of("[data-testid=working-text]") or ""), timeout=WAIT, what="the done text")
         self.assertEqual(sorted(n for n in os.listdir(downloads) if n.endswith(".pptx")), [expected["filename"]])
 
+    def test_a_presentation_download_says_what_became_of_the_file(self):
+        downloads = os.path.join(HOME, "Downloads")
+        deck = control("/api/presentation/generate", {
+            "topic": "긴 이름 발표 슬라이드", "audience": "team", "num_slides": 3, "file_content": "",
+            "use_file_context": False})
+        # A name longer than the file system takes (300 bytes before the extension) is saved shortened.
+        long_name = "발" * 100 + ".pptx"
+        shortened = "발" * 83 + ".pptx"  # 249 bytes of whole characters, then the extension
+        done_text = "✅ 완료!\n\n📊 3개 슬라이드\n📁 파일이 다운로드되었습니다\n\n회의/미팅에서 바로 사용할 수 있습니다!"
+        failed_text = "❌ 다운로드 실패: Not a directory (os error 20)"
+        os.makedirs(downloads, exist_ok=True)
+        cases = [("saved", long_name, done_text), ("no folder to save in", "blocked.pptx", failed_text)]
+        for case, name, text in cases:
+            with self.subTest(case=case):
+                control("/__control/fail", {"path": "/api/presentation/generate", "status": 200,
+                                            "body": {**deck, "filename": name}})
+                blocked = text == failed_text
+                if blocked:
+                    os.rename(downloads, downloads + ".away")
+                    with open(downloads, "w") as f:
+                        f.write("a file where the folder belongs")
+                try:
+                    self.new_chat_and_send("발표 슬라이드 만들어줘")
+                    # The text before this send differs from the one awaited: no stale match.
+                    h.wait_for(lambda: self.text_of("[data-testid=working-text]") == text,
+                               timeout=WAIT, what=f"the working text {text!r}")
+                finally:
+                    if blocked:
+                        os.remove(downloads)
+                        os.rename(downloads + ".away", downloads)
+        with open(os.path.join(downloads, shortened), "rb") as f:
+            self.assertEqual(f.read(), base64.b64decode(deck["pptx_base64"]))
+        os.remove(os.path.join(downloads, shortened))  # the other presentation test counts the decks
+        self.assertFalse(os.path.exists(os.path.join(downloads, "blocked.pptx")))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

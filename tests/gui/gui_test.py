@@ -278,6 +278,45 @@ class Bridge(WebDriverCase):
                          {"err": "invalid args `secret` for command `credential.set`: "
                                  "command credential.set missing required key secret"})
 
+    DOWNLOAD = """
+        const [name, text] = arguments;
+        const url = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+        const a = document.createElement('a');
+        a.href = url;
+        a.download = name;
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        return url;"""
+
+    def download_ended(self, url):
+        """The one "download-ended" payload for `url`, once it came."""
+        def ended():
+            found = [payload for name, payload in self.page.events() if name == "download-ended" and payload["url"] == url]
+            return found or None
+        found = h.wait_for(ended, what=f"download-ended of {url}")
+        self.assertEqual(len(found), 1)
+        return found[0]
+
+    def test_downloads_tell_the_page_how_they_ended(self):
+        downloads = os.path.join(HOME, "Downloads")
+        self.page.listen("download-ended")
+        # A name longer than the file system takes is saved shortened, its extension kept.
+        url = self.driver.execute(self.DOWNLOAD, "가" * 100 + ".txt", "long")
+        self.assertEqual(self.download_ended(url), {"url": url, "error": None})
+        self.assertEqual(read(os.path.join(downloads, "가" * 83 + ".txt")), "long")
+        # A download folder that cannot be made: the download fails and says why.
+        os.rename(downloads, downloads + ".away")
+        try:
+            with open(downloads, "w") as f:
+                f.write("a file where the folder belongs")
+            url = self.driver.execute(self.DOWNLOAD, "blocked.txt", "x")
+            self.assertEqual(self.download_ended(url), {"url": url, "error": "Not a directory (os error 20)"})
+        finally:
+            os.remove(downloads)
+            os.rename(downloads + ".away", downloads)
+            self.page.take_events()  # the other tests count the events they await
+
     def test_downloads_keep_the_base_name_and_never_overwrite(self):
         downloads = os.path.join(HOME, "Downloads")
         os.makedirs(downloads, exist_ok=True)

@@ -240,6 +240,53 @@ TEST(DownloadTarget, BaseNameOnlyAndNeverAnExistingFile) {
     EXPECT_EQ(download_target(dir.path(), ".profile"), dir / ".profile (1)");
 }
 
+TEST(DownloadTarget, NamesTooLongAreShortenedInTheStemAtWholeCharacters) {
+    struct Case {
+        std::string_view stem, number, extension;
+        std::size_t longest;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"report", "", ".pdf", 255, "report.pdf"},
+        {"abcdefghij", "", ".pdf", 10, "abcdef.pdf"},
+        {"abcdefghij", " (12)", ".pdf", 14, "abcde (12).pdf"},
+        // 가 is three bytes: never cut inside it.
+        {"가나다라", "", ".pptx", 12, "가나.pptx"},
+        {"가나다라", "", ".pptx", 10, "가.pptx"},
+        {"가나다라", " (1)", ".pptx", 16, "가나 (1).pptx"},
+        // An extension leaving no room for the stem is cut with it.
+        {"a", "", ".0123456789", 8, "a.012345"},
+        {"ab", " (1)", ".가나", 9, "ab. (1)"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = fitted_download_name(c.stem, c.number, c.extension, c.longest);
+        EXPECT_EQ(name, c.expected) << c.stem << c.number << c.extension << " in " << c.longest;
+        EXPECT_LE(name.size(), c.longest);
+    }
+}
+
+TEST(DownloadTarget, ANameLongerThanTheFileSystemTakesIsSavedShortened) {
+    test::TempDir dir;
+    std::string stem;
+    for (int i = 0; i < 100; ++i)
+        stem += "가"; // 300 bytes
+    const std::string suggested = "folder/" + stem + ".pptx";
+    std::vector<fs::path> saved;
+    for (int round = 0; round < 3; ++round) {
+        const auto target = reserve_download_target(dir.path(), suggested);
+        ASSERT_TRUE(target) << target.error();
+        saved.push_back(*target);
+    }
+    const std::string first = saved[0].filename().string();
+    EXPECT_EQ(first, stem.substr(0, 249) + ".pptx");
+    EXPECT_EQ(saved[1].filename().string(), stem.substr(0, 246) + " (1).pptx");
+    EXPECT_EQ(saved[2].filename().string(), stem.substr(0, 246) + " (2).pptx");
+    for (const auto& path : saved) {
+        EXPECT_LE(path.filename().string().size(), 255u);
+        EXPECT_TRUE(fs::is_regular_file(path));
+    }
+}
+
 TEST(DownloadTarget, ReservationsAtTheSameTimeNeverShareAName) {
     test::TempDir dir;
     const auto first = reserve_download_target(dir.path(), "report.txt");

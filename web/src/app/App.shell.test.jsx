@@ -394,3 +394,39 @@ describe('inside the shell', () => {
     expect(console.error).not.toHaveBeenCalled();
   });
 });
+
+describe('a presentation download inside the shell', () => {
+  const DONE =
+    '✅ 완료!\n\n📊 3개 슬라이드\n📁 파일이 다운로드되었습니다\n\n회의/미팅에서 바로 사용할 수 있습니다!';
+
+  it.each([
+    ['saved', null, DONE],
+    [
+      'refused by the file system',
+      'File name too long (os error 36)',
+      '❌ 다운로드 실패: File name too long (os error 36)',
+    ],
+  ])('%s: the chat says what the shell reported', async (_name, error, text) => {
+    vi.spyOn(URL, 'createObjectURL').mockImplementation(() => 'blob:app://localhost/deck');
+    vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+    // The shell tells how the download ended after the click, as the web view does.
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => {
+      setTimeout(() => emit('download-ended', { url: 'blob:app://localhost/deck', error }), 0);
+    });
+    stubBackend({
+      'POST /api/presentation/generate': () =>
+        json(200, {
+          success: true,
+          slides_count: 3,
+          filename: 'deck.pptx',
+          pptx_base64: 'UEsDBA==',
+        }),
+    });
+    render(<App />);
+    await screen.findByTestId('sidebar');
+    const user = userEvent.setup();
+    await user.type(screen.getByRole('textbox'), '슬라이드 만들어줘{Enter}');
+    const working = await screen.findByTestId('working-text');
+    await waitFor(() => expect(working.textContent).toBe(text));
+  });
+});

@@ -3,6 +3,7 @@
 // part of the contract, so each function names its base explicitly.
 import { readToken, storeToken, deleteToken } from './token_store.js';
 import { API_URL_KEY, clearCachedUser } from './user_store.js';
+import { watchDownload } from '../shell/download.js';
 
 export const BACKEND_BASE = 'http://localhost:8000/api';
 export const BACKEND_BASE_NUMERIC = 'http://127.0.0.1:8000/api';
@@ -355,8 +356,9 @@ export function presentationFileName(data, now = Date.now()) {
 // returns and reads the file through the URL, so it is revoked a while later, not at once.
 export const DOWNLOAD_URL_LIFETIME_MS = 60_000;
 
-// Hands the presentation to the web view's download; throws on bad Base64 or a failed download.
-export function downloadPresentation(
+// Hands the presentation to the web view's download and resolves with its file name once the
+// download has ended well; rejects on bad Base64, or with the reason the download failed.
+export async function downloadPresentation(
   data,
   { now = Date.now(), doc = document, keepUrlMs = DOWNLOAD_URL_LIFETIME_MS } = {},
 ) {
@@ -367,6 +369,8 @@ export function downloadPresentation(
   }
   const file = new Blob([bytes], { type: PPTX_TYPE });
   const url = URL.createObjectURL(file);
+  // The download cannot read the file once the URL is revoked: no word by then is no success.
+  const download = watchDownload(url, { timeoutMs: keepUrlMs });
   let started = false;
   try {
     const link = doc.createElement('a');
@@ -378,7 +382,11 @@ export function downloadPresentation(
     started = true;
   } finally {
     if (started) setTimeout(() => URL.revokeObjectURL(url), keepUrlMs);
-    else URL.revokeObjectURL(url);
+    else {
+      download.stop();
+      URL.revokeObjectURL(url);
+    }
   }
+  await download.ended;
   return presentationFileName(data, now);
 }

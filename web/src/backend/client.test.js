@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as client from './client.js';
 import { deleteToken, readToken, storeToken } from './token_store.js';
+import { DOWNLOAD_UNCONFIRMED } from '../shell/download.js';
+import { installFakeShell } from '../test/fake_shell.js';
 import {
   ensureAnonymousUserId,
   makeAnonymousUserId,
@@ -526,7 +528,7 @@ describe('presentation download', () => {
   it.each([
     [{ pptx_base64: 'UEsDBA==', filename: 'deck.pptx' }, 'deck.pptx'],
     [{ pptx_base64: 'UEsDBA==' }, 'presentation_1700000000123.pptx'],
-  ])('downloads under the given name or a time-stamped one %#', (data, name) => {
+  ])('downloads under the given name or a time-stamped one %#', async (data, name) => {
     const created = [];
     vi.spyOn(URL, 'createObjectURL').mockImplementation((blob) => {
       created.push(blob);
@@ -539,7 +541,8 @@ describe('presentation download', () => {
     });
     vi.useFakeTimers();
     try {
-      expect(client.downloadPresentation(data, { now: 1700000000123 })).toBe(name);
+      // Outside the shell nothing tells how a download ended: it counts as handed over.
+      await expect(client.downloadPresentation(data, { now: 1700000000123 })).resolves.toBe(name);
       expect(clicks).toEqual([[name, 'blob:fake']]);
       expect(created[0].type).toBe(client.PPTX_TYPE);
       expect(created[0].size).toBe(4);
@@ -552,8 +555,70 @@ describe('presentation download', () => {
     }
   });
 
-  it('bad Base64 throws for the caller to show', () => {
-    expect(() => client.downloadPresentation({ pptx_base64: '***' })).toThrow();
+  it('bad Base64 rejects for the caller to show', async () => {
+    await expect(client.downloadPresentation({ pptx_base64: '***' })).rejects.toThrow();
+  });
+
+  describe('inside the shell', () => {
+    let shell;
+    let clicks;
+    beforeEach(() => {
+      shell = installFakeShell();
+      vi.spyOn(URL, 'createObjectURL').mockImplementation(() => 'blob:app://localhost/deck');
+      vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+      clicks = [];
+      vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function () {
+        clicks.push(this.download);
+      });
+    });
+    const data = { pptx_base64: 'UEsDBA==', filename: 'deck.pptx' };
+    const settled = (promise) =>
+      promise.then(
+        (name) => ['saved', name],
+        (reason) => ['failed', String(reason)],
+      );
+
+    it.each([
+      [
+        [['download-ended', { url: 'blob:app://localhost/deck', error: null }]],
+        ['saved', 'deck.pptx'],
+      ],
+      [
+        [
+          ['download-ended', { url: 'blob:app://localhost/other', error: null }],
+          ['download-ended', { url: 'blob:app://localhost/deck', error: 'File name too long' }],
+        ],
+        ['failed', 'File name too long'],
+      ],
+    ])('answers as the shell says the download ended %#', async (events, outcome) => {
+      const result = settled(client.downloadPresentation(data));
+      expect(clicks).toEqual(['deck.pptx']);
+      shell.deliver(events);
+      await expect(result).resolves.toEqual(outcome);
+    });
+
+    it('no word before the file URL is revoked is no success', async () => {
+      vi.useFakeTimers();
+      try {
+        const result = settled(client.downloadPresentation(data));
+        vi.advanceTimersByTime(client.DOWNLOAD_URL_LIFETIME_MS);
+        await expect(result).resolves.toEqual(['failed', DOWNLOAD_UNCONFIRMED]);
+        // A late word changes nothing and reaches no listener.
+        shell.deliver([['download-ended', { url: 'blob:app://localhost/deck', error: null }]]);
+      } finally {
+        vi.useRealTimers();
+      }
+    });
+
+    it('a download that never started leaves no listener behind', async () => {
+      const listen = vi.spyOn(window.__ULVO_SHELL__, 'listen');
+      const unlisten = vi.spyOn(window.__ULVO_SHELL__, 'unlisten');
+      HTMLAnchorElement.prototype.click.mockImplementation(() => {
+        throw new Error('no download');
+      });
+      await expect(client.downloadPresentation(data)).rejects.toThrow('no download');
+      expect(unlisten).toHaveBeenCalledWith(listen.mock.results[0].value);
+    });
   });
 });
 
