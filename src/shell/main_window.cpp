@@ -9,6 +9,7 @@
 #include "shell/automation.hpp"
 #include "shell/downloads.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/page_key.hpp"
 #include "shell/rendering.hpp"
 #include "shell/script_dialogs.hpp"
 #include "shell/shell_scripts.hpp"
@@ -61,12 +62,14 @@ GRef<WebKitWebContext> make_context(const ViewPlaces& places, DownloadReport dow
     return context;
 }
 
-GRef<WebKitUserContentManager> make_content_manager() {
+GRef<WebKitUserContentManager> make_content_manager(std::string_view page_key) {
     auto content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-    const std::string bootstrap = shell_script("/bootstrap.js");
+    const std::string bootstrap = with_page_key(shell_script("/bootstrap.js"), page_key);
+    // The main frame of the application's own scheme only: the script holds the page key.
+    const gchar* const own_pages[] = {"app://*/*", nullptr};
     WebKitUserScript* script =
         webkit_user_script_new(bootstrap.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
     webkit_user_content_manager_add_script(content.get(), script);
     webkit_user_script_unref(script);
     return content;
@@ -91,7 +94,8 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
         make_context(places, [window = std::weak_ptr<MainWindow>(self)](const Json& payload) {
             if (auto alive = window.lock()) alive->emit(k_download_ended_event, payload);
         });
-    self->m_content = make_content_manager();
+    self->m_page_key = new_page_key();
+    self->m_content = make_content_manager(self->m_page_key);
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);

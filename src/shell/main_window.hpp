@@ -49,6 +49,8 @@ class MainWindow final : public Window {
     GtkWindow* gtk_window() const { return GTK_WINDOW(m_window); }
     WebKitWebView* view() const { return m_view; }
     WebKitUserContentManager* content_manager() const { return m_content.get(); }
+    // The key that the page's posts carry (see page_key.hpp).
+    const std::string& page_key() const { return m_page_key; }
 
     // Main thread only: the shortcut and the tray. A minimized window counts as not shown.
     bool shown() const;
@@ -64,6 +66,7 @@ class MainWindow final : public Window {
     GRef<WebKitWebContext> m_context;
     GRef<WebKitUserContentManager> m_content;
     std::shared_ptr<EventHub> m_events;
+    std::string m_page_key;
     WindowOptions m_options;
 };
 

@@ -4,38 +4,42 @@
 #include <cstdio>
 
 #include "shell/desktop_open.hpp"
+#include "shell/page_policy.hpp"
 
 namespace ulvo::shell {
 namespace {
 
-const char* request_uri(WebKitNavigationAction* action) {
-    return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-}
-
-void open_outside(const char* uri) {
-    if (uri == nullptr) return;
-    if (auto opened = open_external(uri); !opened)
-        std::fprintf(stderr, "[SHELL] %s\n", opened.error().c_str());
+// Hands the address to the desktop, or drops it, as navigation_choice says; true when the view
+// is to show it.
+bool decide(WebKitNavigationAction* action, bool new_window) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri == nullptr) return false;
+    const bool gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
+    switch (navigation_choice(uri, new_window, gesture)) {
+    case NavigationChoice::show:
+        return true;
+    case NavigationChoice::open_outside:
+        if (auto opened = open_external(uri); !opened)
+            std::fprintf(stderr, "[SHELL] %s\n", opened.error().c_str());
+        return false;
+    case NavigationChoice::drop:
+        return false;
+    }
+    return false;
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(navigation);
-    const char* uri = request_uri(action);
-    const bool own =
-        uri != nullptr && (g_str_has_prefix(uri, "app:") || g_str_has_prefix(uri, "about:") ||
-                           g_str_has_prefix(uri, "blob:") || g_str_has_prefix(uri, "data:"));
-    if (own && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    open_outside(uri);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (decide(action, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
-    open_outside(request_uri(action));
+    decide(action, true);
     return nullptr;
 }
 

@@ -5,9 +5,9 @@
 
 namespace ulvo::shell {
 
-// Main thread only. The bridge is open to whatever the view shows, so the view shows only the
-// embedded files: other main-frame addresses and every new window go to xdg-open under the
-// shell-open rule.
+// Main thread only. The view shows only the embedded files and the page's own addresses: other
+// addresses, in the main frame or any other, and every new window go to xdg-open under the
+// shell-open rule, and only when a user's action started them (see navigation_choice).
 void confine_navigation(WebKitWebView* view);
 
 } // namespace ulvo::shell

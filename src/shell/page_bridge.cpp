@@ -8,6 +8,7 @@
 #include "shell/desktop_open.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/page_key.hpp"
 #include "shell/page_operations.hpp"
 #include "shell/page_policy.hpp"
 
@@ -61,6 +62,7 @@ class GtkPageHost final : public PageHost {
     Credentials& credentials() override { return m_app->credentials(); }
     const FileScope& file_scope() const override { return m_scope; }
     bool tracing() const override { return m_trace; }
+    const std::string& page_key() const { return m_window->page_key(); }
 
     void choose_files(const ChooserSpec& spec,
                       std::function<void(std::vector<std::string>)> done) override {
@@ -97,15 +99,29 @@ long long monotonic_ns() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// A string member of a posted object, or nothing.
+std::optional<std::string> string_member(JSCValue* value, const char* name) {
+    if (!jsc_value_is_object(value)) return std::nullopt;
+    GRef<JSCValue> member = GRef<JSCValue>::adopt(jsc_value_object_get_property(value, name));
+    if (!member || !jsc_value_is_string(member.get())) return std::nullopt;
+    GCharPtr text(jsc_value_to_string(member.get()));
+    if (!text) return std::nullopt;
+    return std::string(text.get());
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
     auto* host = static_cast<GtkPageHost*>(data);
-    char* raw =
-        jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    const std::string text = raw != nullptr ? raw : "";
-    g_free(raw);
-    host->receive(text,
-                  reply_for(std::make_unique<PendingReply>(reply, jsc_value_get_context(value))));
+    auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
+    // The page posts {key, request}; anything else, a frame's post above all, is answered with a
+    // refusal and goes no further.
+    const auto key = string_member(value, "key");
+    const auto request = string_member(value, "request");
+    if (!key || !request || !is_page_key(*key, host->page_key())) {
+        pending->send(reply_text(Error{std::string(k_not_from_the_page_text)}));
+        return TRUE;
+    }
+    host->receive(*request, reply_for(std::move(pending)));
     return TRUE;
 }
 

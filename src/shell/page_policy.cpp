@@ -58,6 +58,14 @@ bool shell_open_allowed(std::string_view url) {
     return false;
 }
 
+NavigationChoice navigation_choice(std::string_view uri, bool new_window, bool user_gesture) {
+    constexpr std::string_view k_own_schemes[] = {"app:", "about:", "blob:", "data:"};
+    const bool own = std::any_of(std::begin(k_own_schemes), std::end(k_own_schemes),
+                                 [&](std::string_view scheme) { return uri.starts_with(scheme); });
+    if (own && !new_window) return NavigationChoice::show;
+    return user_gesture ? NavigationChoice::open_outside : NavigationChoice::drop;
+}
+
 FileScope::FileScope(std::optional<fs::path> home) : m_home(std::move(home)) {}
 
 Result<fs::path> FileScope::confine(std::string_view requested) const {

@@ -18,6 +18,19 @@ namespace ulvo::shell {
 // control characters is refused as well: it would reach the desktop's handler as given.
 bool shell_open_allowed(std::string_view url);
 
+// What the view does with a navigation or a new-window request.
+enum class NavigationChoice {
+    show,         // the view loads it: the embedded files and the page's own kinds of address
+    open_outside, // the desktop's handler gets it, under the shell-open rule
+    drop,         // nothing happens
+};
+
+// Any thread. The view shows only the application's scheme and the page's own about:, blob: and
+// data: addresses; every other address, and every new window, goes to the desktop only when a
+// user's action (a click, a key) started it: a frame or a form that navigates by itself opens
+// nothing.
+NavigationChoice navigation_choice(std::string_view uri, bool new_window, bool user_gesture);
+
 // The single scope of page file access: everything strictly below $HOME/.ulvo.
 class FileScope {
   public:

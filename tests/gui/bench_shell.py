@@ -115,7 +115,7 @@ def main():
         driver.execute("""
             const [n] = arguments;
             const request = JSON.stringify({kind: 'invoke', cmd: 'get_security_info', args: {}});
-            for (let i = 0; i < n; i += 1) await window.webkit.messageHandlers.ulvo.postMessage(request);
+            for (let i = 0; i < n; i += 1) await window.__ULVO_SHELL__.post(request);
             return n;""", ROUND_TRIPS)
         # The page's clock is coarsened to 1 ms: time on the native side, where each call arrives
         # as soon as the previous answer resolved in the page.
@@ -133,7 +133,7 @@ def main():
                     if (seen === n) resolve(n / ((performance.now() - started) / 1000));
                 });
                 started = performance.now();
-                window.webkit.messageHandlers.ulvo.postMessage(JSON.stringify(
+                window.__ULVO_SHELL__.post(JSON.stringify(
                     {kind: 'shell', op: 'trace.emit', args: {event: 'bench-event', count: n}}));
             });""", EVENTS)
         print(f"events reaching a page listener: {rate:,.0f} per second ({EVENTS} events from a worker)")

@@ -189,7 +189,7 @@ class Bridge(WebDriverCase):
         # Emitted together: they travel in one batch, still one call per listener and event.
         self.driver.execute("""
             const [payloads] = arguments;
-            return Promise.all(payloads.map((payload, i) => window.webkit.messageHandlers.ulvo.postMessage(
+            return Promise.all(payloads.map((payload, i) => window.__ULVO_SHELL__.post(
                 JSON.stringify({kind: 'shell', op: 'event.emit',
                                 args: {event: i % 2 ? 'ev-b' : 'ev-a', payload}}))));""", payloads)
         got = self.sentinel()
@@ -277,6 +277,99 @@ class Bridge(WebDriverCase):
         self.assertEqual(self.page.shell("credential.set", {"account": "auth_token"}),
                          {"err": "invalid args `secret` for command `credential.set`: "
                                  "command credential.set missing required key secret"})
+
+    # A frame's script calls native code three ways: the message handler as the page's transport
+    # once posted, the handler with a guessed key, and the page's own channel through its parent.
+    FRAME_PROBE = """<script>
+        const call = JSON.stringify({kind: 'invoke', cmd: 'execute_terminal_command',
+                                     args: {command: 'touch MARKER'}});
+        const handler = window.webkit.messageHandlers.ulvo;
+        const attempts = [
+            () => handler.postMessage(call),
+            () => handler.postMessage({key: 'guessed', request: call}),
+            () => parent.__ULVO_SHELL__.post(call),
+        ];
+        Promise.all(attempts.map((attempt) => {
+            try {
+                return Promise.resolve(attempt()).then((v) => 'answered ' + v, (e) => 'rejected ' + e);
+            } catch (e) {
+                return 'threw ' + e.name;
+            }
+        })).then((results) => parent.postMessage({frame: 'NAME', results}, '*'));
+    </script>"""
+
+    def test_frames_get_no_answer_from_native_code(self):
+        marker = os.path.join(HOME, "frame-ran")
+        probe = self.FRAME_PROBE.replace("MARKER", marker)
+        self.driver.execute("""
+            const [dataProbe, srcdocProbe] = arguments;
+            window.__frame_replies = [];
+            window.addEventListener('message', (e) => {
+                if (e.data && e.data.frame) window.__frame_replies.push(e.data);
+            });
+            const fromData = document.createElement('iframe');
+            fromData.src = 'data:text/html,' + encodeURIComponent(dataProbe);
+            const sandboxed = document.createElement('iframe');
+            sandboxed.sandbox = 'allow-scripts';
+            sandboxed.srcdoc = srcdocProbe;
+            for (const frame of [fromData, sandboxed]) {
+                frame.className = 'probe-frame';
+                document.body.appendChild(frame);
+            }""", probe.replace("NAME", "data"), probe.replace("NAME", "srcdoc"))
+        replies = h.wait_for(lambda: self.driver.execute(
+            "return window.__frame_replies.length === 2 ? window.__frame_replies : null;"), what="both frames")
+        refused = 'answered {"err":"refused: the call does not come from the application\'s page"}'
+        for reply in replies:
+            with self.subTest(frame=reply["frame"]):
+                self.assertEqual(reply["results"], [refused, refused, "threw SecurityError"])
+        # The main frame itself is refused without its key, and answered with it, once each.
+        self.assertEqual(self.driver.execute("""
+            return window.webkit.messageHandlers.ulvo.postMessage(
+                JSON.stringify({kind: 'invoke', cmd: 'get_security_info', args: {}}));"""), refused[len("answered "):])
+        self.assertEqual(self.page.invoke("execute_terminal_command", {"command": "echo page"}), {"ok": "page\n"})
+        self.driver.execute("document.querySelectorAll('.probe-frame').forEach((f) => f.remove());")
+        self.assertFalse(os.path.exists(marker))
+
+    def test_frames_and_forms_open_nothing_by_themselves(self):
+        before = len(lines(self.opened))
+        self.driver.execute("""
+            const added = (element) => {
+                element.classList.add('probe-frame');
+                document.body.appendChild(element);
+                return element;
+            };
+            for (const src of ['https://example.org/frame', 'http://127.0.0.1:8000/',
+                               'data:text/html,' + encodeURIComponent(
+                                   "<script>location.href = 'https://example.org/from-frame';</script>")]) {
+                added(document.createElement('iframe')).src = src;
+            }
+            added(document.createElement('iframe')).name = 'form-target';
+            for (const target of ['form-target', '_self', '_blank']) {
+                const form = added(document.createElement('form'));
+                form.method = 'post';
+                form.action = 'https://example.org/form-' + target;
+                form.target = target;
+                const field = document.createElement('input');
+                field.name = 'secret';
+                field.value = 'x';
+                form.appendChild(field);
+                form.submit();
+            }""")
+        # A link the user clicks does open: once it has, the frames and forms above had their turn.
+        self.driver.execute("""
+            const a = document.createElement('a');
+            a.id = 'after-frames'; a.href = 'https://example.org/clicked'; a.target = '_blank';
+            a.textContent = 'after';
+            a.style = 'position:fixed;top:0;left:0;z-index:99999;background:white';
+            document.body.appendChild(a);""")
+        self.driver.click("#after-frames")
+        h.wait_for(lambda: "https://example.org/clicked" in lines(self.opened), what="xdg-open")
+        self.driver.execute("""
+            document.getElementById('after-frames').remove();
+            document.querySelectorAll('.probe-frame').forEach((f) => f.remove());""")
+        self.assertEqual(lines(self.opened)[before:], ["https://example.org/clicked"])
+        self.assertEqual(self.driver.url(), "app://localhost/index.html")
+        self.assertEqual(self.page.invoke("get_security_info")["ok"]["threat_level"], "LOW")
 
     DOWNLOAD = """
         const [name, text] = arguments;

@@ -137,7 +137,7 @@ class Page:
 
     POST = """
         const [request] = arguments;
-        const raw = await window.webkit.messageHandlers.ulvo.postMessage(
+        const raw = await window.__ULVO_SHELL__.post(
             typeof request === 'string' ? request : JSON.stringify(request));
         return raw;
     """
@@ -160,7 +160,7 @@ class Page:
         """Posts without waiting; `result(key)` reads the reply once it came."""
         self.driver.execute("""
             const [key, request] = arguments;
-            window.webkit.messageHandlers.ulvo.postMessage(JSON.stringify(request))
+            window.__ULVO_SHELL__.post(JSON.stringify(request))
                 .then((raw) => { window.__ulvo_started[key] = raw; },
                       (err) => { window.__ulvo_started[key] = JSON.stringify({rejected: String(err)}); });
         """, key, request)

@@ -1,11 +1,12 @@
-// The page facilities decided without GTK: URL rule, file scope and the fs.* operations through
-// the operations table, download names, the reply envelope.
+// The page facilities decided without GTK: URL rule, navigations, the page key, file scope and
+// the fs.* operations through the operations table, download names, the reply envelope.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "common/text_format.hpp"
 #include "shell/download_names.hpp"
+#include "shell/page_key.hpp"
 #include "shell/page_policy.hpp"
 #include "support/case_name.hpp"
 #include "support/fake_page_host.hpp"
@@ -42,6 +43,61 @@ TEST(ShellOpenRule, TableOfAddresses) {
     };
     for (const auto& [url, allowed] : cases)
         EXPECT_EQ(shell_open_allowed(url), allowed) << url;
+}
+
+TEST(NavigationChoice, OutsideAddressesOpenOnlyForAUsersAction) {
+    using enum NavigationChoice;
+    struct Case {
+        std::string_view uri;
+        bool new_window, user_gesture;
+        NavigationChoice expected;
+    };
+    const Case cases[] = {
+        // The page's own addresses are shown, whoever started them.
+        {"app://localhost/index.html", false, false, show},
+        {"about:blank", false, false, show},
+        {"blob:app://localhost/0d9c", false, false, show},
+        {"data:text/html,<p>x</p>", false, false, show},
+        // A link clicked, a form sent by the user: the desktop's handler gets the address.
+        {"https://example.org/page", false, true, open_outside},
+        {"http://127.0.0.1:8000/api/health", false, true, open_outside},
+        {"https://example.org/new", true, true, open_outside},
+        {"app://localhost/index.html", true, true, open_outside}, // refused there by the rule
+        // A frame loading, a script navigating, a form sent by a script: nothing opens.
+        {"https://example.org/page", false, false, drop},
+        {"http://127.0.0.1:8000/", false, false, drop},
+        {"https://example.org/new", true, false, drop},
+        {"file:///etc/passwd", false, false, drop},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(navigation_choice(c.uri, c.new_window, c.user_gesture), c.expected)
+            << c.uri << " new window " << c.new_window << " gesture " << c.user_gesture;
+    }
+}
+
+TEST(PageKey, FreshRandomHexWrittenIntoTheScriptAndCheckedWhole) {
+    const std::string key = new_page_key();
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+    EXPECT_NE(new_page_key(), key);
+
+    EXPECT_EQ(with_page_key("var a = '__ULVO_PAGE_KEY__'; var b = '__ULVO_PAGE_KEY__';", key),
+              "var a = '" + key + "'; var b = '" + key + "';");
+    EXPECT_EQ(with_page_key("no marker", key), "no marker");
+
+    std::string last_digit_changed = key;
+    last_digit_changed.back() = key.back() == '0' ? '1' : '0';
+    const std::pair<std::string, bool> given[] = {
+        {key, true},
+        {key.substr(0, 31), false},
+        {key + "0", false},
+        {last_digit_changed, false},
+        {"__ULVO_PAGE_KEY__", false},
+        {"", false},
+    };
+    for (const auto& [text, accepted] : given)
+        EXPECT_EQ(is_page_key(text, key), accepted) << text;
+    EXPECT_FALSE(is_page_key("", "")) << "no key, no page";
 }
 
 class FileAccess : public testing::Test {

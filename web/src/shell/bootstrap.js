@@ -1,5 +1,6 @@
-// Start-up script the desktop shell injects before the page loads: the event hub that native code feeds.
-// Plain ES5 on purpose: it runs before any bundle and must not depend on module loading.
+// Start-up script the desktop shell injects before the page loads: the event hub that native code feeds,
+// and the page's way to post to native code. Plain ES5 on purpose: it runs before any bundle and must not
+// depend on module loading.
 (function () {
   'use strict';
   if (window.__ULVO_SHELL__) {
@@ -70,5 +71,19 @@
     }
   }
 
-  window.__ULVO_SHELL__ = { listen: listen, unlisten: unlisten, deliver: deliver };
+  // Every frame of the view sees the "ulvo" message handler; only the application's own page runs this
+  // script, and the native side answers only posts that carry its key. The shell writes the key in place
+  // of the marker when it injects the script; it lives in this closure only.
+  var pageKey = '__ULVO_PAGE_KEY__';
+
+  // Resolves with the native reply text (see transport.js).
+  function post(requestText) {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    if (!handlers || !handlers.ulvo) {
+      return Promise.reject('the ulvo message handler is missing');
+    }
+    return handlers.ulvo.postMessage({ key: pageKey, request: requestText });
+  }
+
+  window.__ULVO_SHELL__ = { listen: listen, unlisten: unlisten, deliver: deliver, post: post };
 })();

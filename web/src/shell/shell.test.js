@@ -6,13 +6,17 @@ import { invoke } from './invoke.js';
 import { getSecret } from './credential.js';
 import { installEventHub, installFakeShell, runBootstrap } from '../test/fake_shell.js';
 
-function handlerReplying(raw) {
+// The message handler answering `raw` to each post, behind the injected hub; `messages` keeps what the
+// handler received, `seen` the requests in it.
+function handlerReplying(raw, { messages = [] } = {}) {
   const seen = [];
+  installEventHub();
   window.webkit = {
     messageHandlers: {
       ulvo: {
-        postMessage: async (text) => {
-          seen.push(JSON.parse(text));
+        postMessage: async (message) => {
+          messages.push(message);
+          seen.push(JSON.parse(message.request));
           return typeof raw === 'function' ? raw() : raw;
         },
       },
@@ -56,6 +60,23 @@ describe('reply envelopes', () => {
     await expect(invoke('load_config')).rejects.toEqual(expect.any(String));
   });
 
+  it('every post carries the page key that the shell writes into the start-up script', async () => {
+    const messages = [];
+    handlerReplying('{"ok": null}', { messages });
+    await invoke('load_config');
+    expect(messages).toEqual([
+      { key: '__ULVO_PAGE_KEY__', request: '{"kind":"invoke","cmd":"load_config","args":{}}' },
+    ]);
+  });
+
+  it('without the hub nothing is posted, the message handler alone is no channel', async () => {
+    const messages = [];
+    handlerReplying('{"ok": null}', { messages });
+    delete window.__ULVO_SHELL__;
+    await expect(invoke('load_config')).rejects.toEqual(expect.any(String));
+    expect(messages).toEqual([]);
+  });
+
   it('decodes an already parsed object too', () => {
     expect(decodeReply({ ok: 3 })).toBe(3);
   });
@@ -84,6 +105,7 @@ describe('shell presence', () => {
   ])('%s', (_label, withHandler, withHub) => {
     if (withHandler) handlerReplying('{"ok":null}');
     if (withHub) installEventHub();
+    else delete window.__ULVO_SHELL__;
     expect(shellPresent()).toBe(withHandler && withHub);
   });
 });

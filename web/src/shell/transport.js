@@ -1,4 +1,5 @@
-// The one channel to native code: a WebKit script message handler named "ulvo" that answers each post.
+// The one channel to native code: a WebKit script message handler named "ulvo" that answers each post,
+// reached through the injected hub's post, which adds the key the native side asks of the page.
 //
 // Request:  {"kind":"invoke","cmd":NAME,"args":{...}}  or  {"kind":"shell","op":OP,"args":{...}}
 // Reply:    JSON text {"ok": VALUE} or {"err": "TEXT"}; we resolve with VALUE or reject with TEXT
@@ -41,13 +42,13 @@ export function decodeReply(raw) {
 }
 
 export async function post(request) {
-  const handler = messageHandler();
-  if (!handler) {
+  const hub = eventHub();
+  if (!messageHandler() || typeof hub?.post !== 'function') {
     throw SHELL_UNAVAILABLE;
   }
   let raw;
   try {
-    raw = await handler.postMessage(JSON.stringify(request));
+    raw = await hub.post(JSON.stringify(request));
   } catch (err) {
     // WebKit rejects with an Error when the native side drops the reply; keep the string contract.
     throw typeof err === 'string' ? err : String(err?.message ?? err);

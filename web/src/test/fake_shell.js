@@ -42,8 +42,9 @@ export function installFakeShell({ commands = {}, shell = {} } = {}) {
   window.webkit = {
     messageHandlers: {
       ulvo: {
-        async postMessage(text) {
-          const request = JSON.parse(text);
+        // The hub posts {key, request}: the request as JSON text with the page's key.
+        async postMessage(message) {
+          const request = JSON.parse(message.request);
           requests.push(request);
           try {
             return JSON.stringify({ ok: (await answer(request)) ?? null });
