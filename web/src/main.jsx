@@ -3,12 +3,20 @@ import React from 'react';
 import { createRoot } from 'react-dom/client';
 import { loadBridge } from './shell/bridge.js';
 import App from './app/App.jsx';
+import ViewBoundary from './app/ViewBoundary.jsx';
 import './app/app.css';
 
+// The views catch their own failures; this one is the last resort, so the window is never empty.
 loadBridge().finally(() => {
   createRoot(document.getElementById('root')).render(
     <React.StrictMode>
-      <App />
+      <ViewBoundary
+        title="화면을 표시하지 못했습니다."
+        backLabel="다시 불러오기"
+        onBack={() => window.location.reload()}
+      >
+        <App />
+      </ViewBoundary>
     </React.StrictMode>,
   );
 });

@@ -12,6 +12,7 @@ import {
   VoiceVisualizer,
   WorkspaceView,
 } from './lazy_views.js';
+import ViewBoundary from './ViewBoundary.jsx';
 import { restoredTexts } from './conversations.js';
 import { useAccount } from './use_account.js';
 import { useComposer } from './use_composer.js';
@@ -27,6 +28,14 @@ import { LanguageContext, languageFromTag } from '../common/language.js';
 export { PLACEHOLDER_EMAIL, PLACEHOLDER_NAME } from './use_account.js';
 
 const NO_SOURCES = [];
+
+// What a view that fails to render says, and its way back.
+const VIEW_FAILURES = {
+  chat: { title: '채팅 화면을 표시하지 못했습니다.', backLabel: '새 대화' },
+  workspace: { title: 'Workspace 화면을 표시하지 못했습니다.', backLabel: '채팅으로 돌아가기' },
+  ecosystem: { title: '에코시스템 화면을 표시하지 못했습니다.', backLabel: '채팅으로 돌아가기' },
+  settings: { title: '설정 화면을 표시하지 못했습니다.', backLabel: '채팅으로 돌아가기' },
+};
 
 export default function App() {
   const [language] = useState(() => languageFromTag(globalThis.navigator?.language));
@@ -167,6 +176,7 @@ export default function App() {
         onOverlay={setOverlay}
         onSelectFile={attachFile}
         onView={setView}
+        onNewConversation={newConversation}
       />
     );
   }
@@ -190,7 +200,13 @@ export default function App() {
           onLogout={account.logOut}
         />
         <main className="main-area">
-          <Suspense fallback={null}>{main}</Suspense>
+          <ViewBoundary
+            key={views.view}
+            {...(VIEW_FAILURES[views.view] ?? VIEW_FAILURES.chat)}
+            onBack={views.view === 'chat' ? newConversation : () => setView('chat')}
+          >
+            <Suspense fallback={null}>{main}</Suspense>
+          </ViewBoundary>
         </main>
         {voice.mode !== 'off' && (
           <Suspense fallback={null}>

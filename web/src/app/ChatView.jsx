@@ -6,6 +6,7 @@ import ConversationArea from '../chat/ConversationArea.jsx';
 import InputArea from './InputArea.jsx';
 import { AmazonQAssistant, FilePickerView, SecurityHub } from './lazy_views.js';
 import { useComposerState } from './use_composer.js';
+import ViewBoundary from './ViewBoundary.jsx';
 import { greeting } from './greeting.js';
 import { useLanguage } from '../common/language.js';
 import { MARKS, markPainted } from './start_marks.js';
@@ -69,6 +70,7 @@ export default function ChatView({
   onOverlay,
   onSelectFile,
   onView,
+  onNewConversation,
 }) {
   const language = useLanguage();
   useEffect(() => markPainted(MARKS.chatView), []);
@@ -82,15 +84,22 @@ export default function ChatView({
       <div className="chat-scroll">
         <div className="chat-column">
           {conversation ? (
-            <ConversationArea
-              conversation={conversation}
-              persona={persona.persona}
-              sendMode={send.sendMode}
-              steps={send.steps}
-              sources={sources}
-              poolState={send.poolState}
-              checkpointCallbacks={send.checkpointCallbacks}
-            />
+            <ViewBoundary
+              key={conversation.id}
+              title="이 대화를 표시하지 못했습니다."
+              backLabel="새 대화"
+              onBack={onNewConversation}
+            >
+              <ConversationArea
+                conversation={conversation}
+                persona={persona.persona}
+                sendMode={send.sendMode}
+                steps={send.steps}
+                sources={sources}
+                poolState={send.poolState}
+                checkpointCallbacks={send.checkpointCallbacks}
+              />
+            </ViewBoundary>
           ) : (
             <h1 className="greeting">
               {greeting(new Date().getHours(), language, user?.username)}
@@ -111,13 +120,20 @@ export default function ChatView({
           onClick={() => onOverlay('none')}
         >
           <div className="overlay-panel" onClick={(e) => e.stopPropagation()}>
-            <Suspense fallback={null}>
-              <OverlayPanel
-                overlay={overlay}
-                onClose={() => onOverlay('none')}
-                onSelectFile={onSelectFile}
-              />
-            </Suspense>
+            <ViewBoundary
+              key={overlay}
+              title="이 도구를 표시하지 못했습니다."
+              backLabel="닫기"
+              onBack={() => onOverlay('none')}
+            >
+              <Suspense fallback={null}>
+                <OverlayPanel
+                  overlay={overlay}
+                  onClose={() => onOverlay('none')}
+                  onSelectFile={onSelectFile}
+                />
+              </Suspense>
+            </ViewBoundary>
           </div>
         </div>
       )}

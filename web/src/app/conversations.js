@@ -1,4 +1,6 @@
 // The sidebar's conversation list: its record, its ordering and its place in local storage.
+import { isPlainObject, nestingWithin, textOf, TOO_DEEP_TEXT } from '../common/outside_data.js';
+
 export const HISTORY_KEY = 'ulvo_chat_history';
 export const DEFAULT_TITLE = '대화';
 
@@ -41,6 +43,43 @@ export function sortConversations(list) {
     .map(({ entry }) => entry);
 }
 
+// A member kept as stored, unless it nests too deep to show or store again.
+const keptValue = (value) => (nestingWithin(value) ? value : TOO_DEEP_TEXT);
+const isText = (value) => value === undefined || typeof value === 'string';
+const isFlat = (record) =>
+  Object.values(record).every((value) => value === null || typeof value !== 'object');
+
+// The members the views show made text: a stored list may come from anywhere (an older version,
+// another program, a hand edit). Other members stay as stored; an entry that needs nothing keeps
+// its object, so loading a long history allocates little.
+function textMembers(record, names) {
+  if (names.every((name) => isText(record[name])) && isFlat(record)) return record;
+  const copy = Object.fromEntries(
+    Object.entries(record).map(([key, value]) => [key, keptValue(value)]),
+  );
+  for (const name of names) {
+    if (copy[name] !== undefined && copy[name] !== null) copy[name] = textOf(record[name]);
+  }
+  return copy;
+}
+
+function messageOf(message) {
+  return isPlainObject(message) ? textMembers(message, ['role', 'content']) : null;
+}
+
+const CONVERSATION_TEXTS = ['id', 'title', 'date', 'input', 'response'];
+
+// A stored entry as the frame shows it, or null for an item that is no entry.
+export function conversationOf(entry) {
+  if (!isPlainObject(entry)) return null;
+  const { messages, ...rest } = entry;
+  const own = textMembers(rest, CONVERSATION_TEXTS);
+  if (messages === undefined) return own === rest ? entry : own;
+  const list = Array.isArray(messages) ? messages.map(messageOf).filter(Boolean) : [];
+  const same = list.length === messages.length && list.every((m, i) => m === messages[i]);
+  return same && own === rest ? entry : { ...own, messages: list };
+}
+
 // Yields {list, error}: an absent key is an empty list; an unreadable one too, with the error.
 export function loadConversations(storage = localStorage) {
   const raw = storage.getItem(HISTORY_KEY);
@@ -48,10 +87,7 @@ export function loadConversations(storage = localStorage) {
   try {
     const parsed = JSON.parse(raw);
     if (!Array.isArray(parsed)) throw new TypeError('저장된 대화 목록이 배열이 아닙니다');
-    return {
-      list: sortConversations(parsed.filter((e) => e && typeof e === 'object')),
-      error: null,
-    };
+    return { list: sortConversations(parsed.map(conversationOf).filter(Boolean)), error: null };
   } catch (err) {
     return { list: [], error: err };
   }

@@ -7,8 +7,11 @@ import {
   parseConversationDate,
   recordExchange,
   restoredTexts,
+  storeConversations,
   updateExchangeAnswer,
 } from './conversations.js';
+import { TOO_DEEP_TEXT } from '../common/outside_data.js';
+import { deepJson, HOSTILE_DEPTH } from '../test/deep_values.js';
 
 const entry = (id, date, extra = {}) => ({ id, title: id, date, ...extra });
 
@@ -50,6 +53,53 @@ describe('stored list', () => {
     const { list, error } = loadConversations();
     expect(list.map((c) => c.id ?? c)).toEqual(ids);
     expect(Boolean(error)).toBe(failed);
+  });
+
+  it.each([
+    [
+      'members the views show become text; other members stay as stored',
+      '[{"id": 12, "title": {"t": 1}, "date": "2024. 1. 5.", "input": ["i"], "response": 3, ' +
+        '"pinned": true, "tags": ["a"], "messages": [{"role": "user", "content": {"c": 2}}, ' +
+        '"junk", null, {"role": "assistant", "content": "ok", "at": 5}]}]',
+      {
+        id: '12',
+        title: '{"t":1}',
+        date: '2024. 1. 5.',
+        input: '["i"]',
+        response: '3',
+        pinned: true,
+        tags: ['a'],
+        messages: [
+          { role: 'user', content: '{"c":2}' },
+          { role: 'assistant', content: 'ok', at: 5 },
+        ],
+      },
+    ],
+    [
+      'members nested too deep are replaced, the entry is kept',
+      `[{"id": "d", "title": "deep", "response": ${deepJson(HOSTILE_DEPTH)}, ` +
+        `"extra": ${deepJson(HOSTILE_DEPTH)}, "messages": [{"role": "assistant", ` +
+        `"content": ${deepJson(HOSTILE_DEPTH)}}]}]`,
+      {
+        id: 'd',
+        title: 'deep',
+        response: TOO_DEEP_TEXT,
+        extra: TOO_DEEP_TEXT,
+        messages: [{ role: 'assistant', content: TOO_DEEP_TEXT }],
+      },
+    ],
+    [
+      'absent texts stay absent, messages that are no list are none',
+      '[{"id": "a", "title": "t", "messages": "none"}]',
+      { id: 'a', title: 't', messages: [] },
+    ],
+  ])('an odd stored entry: %s', (_label, raw, entry) => {
+    localStorage.setItem(HISTORY_KEY, raw);
+    const { list, error } = loadConversations();
+    expect(error).toBeNull();
+    expect(list).toEqual([entry]);
+    // What was loaded can be stored again.
+    expect(() => storeConversations(list)).not.toThrow();
   });
 
   it.each([

@@ -4,6 +4,8 @@
 import { readToken, storeToken, deleteToken } from './token_store.js';
 import { API_URL_KEY, clearCachedUser } from './user_store.js';
 import { watchDownload } from '../shell/download.js';
+import { flatAnswerOf, searchResultsOf, userRecordOf } from './answers.js';
+import { answerTextOf, parseJsonText } from '../common/outside_data.js';
 
 export const BACKEND_BASE = 'http://localhost:8000/api';
 export const BACKEND_BASE_NUMERIC = 'http://127.0.0.1:8000/api';
@@ -26,12 +28,23 @@ function postJson(body, extraHeaders = {}) {
   return { method: 'POST', headers: { ...JSON_TYPE, ...extraHeaders }, body: JSON.stringify(body) };
 }
 
+// A body nested too deep counts as one that is not JSON.
 function parseJson(text) {
   try {
-    return { parsed: true, value: JSON.parse(text) };
+    return { parsed: true, value: parseJsonText(text) };
   } catch {
     return { parsed: false, value: undefined };
   }
+}
+
+// In place of response.json(): a body nested too deep is refused before it is parsed.
+async function readJson(response) {
+  return parseJsonText(await response.text());
+}
+
+// The reply of a query: the answer member as text, or the fixed text when it is empty.
+function replyOf(value) {
+  return value ? answerTextOf(value) : NO_ANSWER;
 }
 
 export function timeoutText(ms) {
@@ -163,10 +176,11 @@ export async function getCurrentUser() {
     throw new Error('Failed to get user info');
   }
   const { value } = parseJson(await response.text());
-  if (value?.user === null || typeof value?.user !== 'object') {
+  const user = userRecordOf(value?.user);
+  if (!user) {
     throw new Error('Failed to get user info');
   }
-  return value.user;
+  return user;
 }
 
 export async function changePassword(currentPassword, newPassword) {
@@ -205,9 +219,9 @@ export async function chatQuery(prompt, { userId, model }) {
   try {
     const response = await vexilQueryRequest(prompt, userId, model);
     if (response.ok) {
-      const data = await response.json();
+      const data = await readJson(response);
       logVexilAnswer(data);
-      return data?.result || data?.response || NO_ANSWER;
+      return replyOf(data?.result || data?.response);
     }
     console.error('[CHAT] Vexil 쿼리 실패:', response.status, await response.text());
     console.warn('[CHAT] 기본 Ollama 엔드포인트로 폴백합니다.');
@@ -218,8 +232,8 @@ export async function chatQuery(prompt, { userId, model }) {
     if (!fallback.ok) {
       return LOCAL_FALLBACK_FAILED;
     }
-    const data = await fallback.json();
-    return data?.response || NO_ANSWER;
+    const data = await readJson(fallback);
+    return replyOf(data?.response);
   } catch (err) {
     console.error('[CHAT] 실패:', err);
     return `❌ 오류: ${err?.message ?? err}`;
@@ -233,9 +247,9 @@ export async function workspaceQuery(prompt, { userId, model }) {
     if (!response.ok) {
       return `❌ 오류: ${await response.text()}`;
     }
-    const data = await response.json();
+    const data = await readJson(response);
     logVexilAnswer(data);
-    return data?.result || NO_ANSWER;
+    return replyOf(data?.result);
   } catch (err) {
     console.error('[WORKSPACE] 실패:', err);
     return `❌ 오류: ${err?.message ?? err}`;
@@ -251,8 +265,7 @@ export async function webSearch(text) {
       console.warn('[WEB-SEARCH] 검색 실패:', response.status);
       return [];
     }
-    const data = await response.json();
-    return Array.isArray(data?.results) ? data.results : [];
+    return searchResultsOf((await readJson(response))?.results);
   } catch (err) {
     console.error('[WEB-SEARCH] 오류:', err);
     return [];
@@ -271,7 +284,7 @@ export async function detectAgentsForEcosystem() {
   if (!response.ok) {
     return null;
   }
-  return agentsOf(await response.json());
+  return agentsOf(await readJson(response));
 }
 
 // The settings page's detection: numeric host, JSON header, abandoned after 30 s.
@@ -286,7 +299,7 @@ export function detectAgentsForSettings() {
     if (!response.ok) {
       return { ok: false, status: response.status, bodyText: await response.text() };
     }
-    return { ok: true, agents: agentsOf(await response.json()) };
+    return { ok: true, agents: agentsOf(await readJson(response)) };
   });
 }
 
@@ -298,7 +311,7 @@ export function statisticsBase() {
 // System statistics first, then the user's. okOnly: keep a body only for an OK status (settings
 // page); otherwise parse both whatever their status (performance monitor).
 export async function fetchStatistics(userId, { okOnly = true, base = statisticsBase() } = {}) {
-  const read = async (response) => (okOnly && !response.ok ? null : response.json());
+  const read = async (response) => (okOnly && !response.ok ? null : readJson(response));
   const system = await read(await fetch(`${base}/agent/vexil/stats`));
   const user = await read(
     await fetch(`${base}/agent/vexil/stats/user/${encodeURIComponent(userId)}`),
@@ -313,7 +326,7 @@ async function generatorRequest(path, body) {
   if (!response.ok) {
     throw new Error(`API error: ${response.statusText}`);
   }
-  return response.json();
+  return flatAnswerOf(await readJson(response));
 }
 
 export const queryProviderAgent = ({ agentType, model, apiKey, query }) =>

@@ -9,6 +9,10 @@ import {
   readCachedUser,
   writeCachedUser,
 } from './user_store.js';
+import { deepJson, HOSTILE_DEPTH } from '../test/deep_values.js';
+import { MAX_NESTING } from '../common/outside_data.js';
+
+const TOO_DEEP = `❌ 오류: 응답의 중첩이 너무 깊어 받을 수 없습니다 (최대 ${MAX_NESTING}단계).`;
 
 // A fetch double answering from a queue; records every call with its init.
 function fetchDouble(...answers) {
@@ -178,10 +182,21 @@ describe('authenticated requests', () => {
   it.each([
     ['failed status', answer(401, { detail: 'bad token' })],
     ['no user member', answer(200, { nope: 1 })],
+    ['a user that is no record', answer(200, { user: ['kim'] })],
   ])('current user: %s gives "Failed to get user info"', async (_l, response) => {
     await storeToken('t1');
     fetchDouble(response);
     await expect(client.getCurrentUser()).rejects.toThrow(new Error('Failed to get user info'));
+  });
+
+  it('current user: the name and e-mail the frame shows are text; the rest is kept', async () => {
+    await storeToken('t1');
+    fetchDouble(answer(200, { user: { username: { first: 'K' }, email: 5, id: 9 } }));
+    await expect(client.getCurrentUser()).resolves.toEqual({
+      username: '{"first":"K"}',
+      email: '5',
+      id: 9,
+    });
   });
 });
 
@@ -405,6 +420,24 @@ describe('queries never fail', () => {
     ['fallback without response', [answer(500, 'err'), answer(200, {})], client.NO_ANSWER],
     ['fallback fails', [answer(500, 'err'), answer(502, 'x')], client.LOCAL_FALLBACK_FAILED],
     ['network failure', [new TypeError('Failed to fetch')], '❌ 오류: Failed to fetch'],
+    // What the page keeps is text, whatever the service put in its place.
+    ['an object result is its JSON text', [answer(200, { result: { a: ['b'] } })], '{"a":["b"]}'],
+    ['a number response', [answer(200, { response: 7 })], '7'],
+    [
+      'a fallback answer nested too deep is refused',
+      [answer(500, 'err'), answer(200, `{"response": ${deepJson(HOSTILE_DEPTH)}}`)],
+      TOO_DEEP,
+    ],
+    [
+      'a result nested too deep is refused',
+      [answer(200, `{"result": ${deepJson(HOSTILE_DEPTH)}}`)],
+      TOO_DEEP,
+    ],
+    [
+      'a result whose text is JSON nested too deep is refused',
+      [answer(200, { result: `{"content": ${deepJson(MAX_NESTING + 1)}, "tokens": 1}` })],
+      TOO_DEEP,
+    ],
   ])('chat: %s', async (_l, answers, reply) => {
     const calls = fetchDouble(...answers);
     await expect(client.chatQuery('p', { userId: 'u', model: 'ulvo-brenvik' })).resolves.toBe(
@@ -425,6 +458,12 @@ describe('queries never fail', () => {
       '❌ 오류: engine down',
     ],
     ['network failure', [new TypeError('Failed to fetch')], '❌ 오류: Failed to fetch'],
+    ['an object result is its JSON text', [answer(200, { result: [1] })], '[1]'],
+    [
+      'a result nested too deep is refused',
+      [answer(200, `{"result": ${deepJson(HOSTILE_DEPTH)}}`)],
+      TOO_DEEP,
+    ],
   ])('workspace: %s', async (_l, answers, reply) => {
     const calls = fetchDouble(...answers);
     await expect(client.workspaceQuery('p', { userId: 'u', model: 'm' })).resolves.toBe(reply);
@@ -435,7 +474,32 @@ describe('queries never fail', () => {
     ['failed answer', answer(500, 'x'), []],
     ['network failure', new TypeError('Failed to fetch'), []],
     ['missing results', answer(200, {}), []],
-    ['results', answer(200, { results: [{ title: 't' }] }), [{ title: 't' }]],
+    [
+      'missing members are empty texts',
+      answer(200, { results: [{ title: 't' }] }),
+      [{ title: 't', snippet: '', url: '', source: '' }],
+    ],
+    [
+      'odd members become text; items that are no result are left out',
+      answer(200, {
+        results: [
+          { title: { a: 1 }, snippet: ['s'], url: 'https://e.com', source: 3, date: { d: 1 } },
+          'not a result',
+          null,
+          { title: 'x', snippet: 'y', url: 'u', source: 's', date: '2024-01-01' },
+        ],
+      }),
+      [
+        { title: '{"a":1}', snippet: '["s"]', url: 'https://e.com', source: '3', date: '{"d":1}' },
+        { title: 'x', snippet: 'y', url: 'u', source: 's', date: '2024-01-01' },
+      ],
+    ],
+    ['results not a list', answer(200, { results: { title: 't' } }), []],
+    [
+      'an answer nested too deep',
+      answer(200, `{"results": [{"title": ${deepJson(HOSTILE_DEPTH)}}]}`),
+      [],
+    ],
   ])('web search: %s', async (_l, response, results) => {
     fetchDouble(response);
     await expect(client.webSearch('q')).resolves.toEqual(results);
@@ -448,6 +512,16 @@ describe('generators and detection', () => {
     await expect(client.generateCode({ task: 't', language: 'python' })).rejects.toThrow(
       new Error('API error: Service Unavailable'),
     );
+  });
+
+  it('members of a generator answer that are lists or objects become text', async () => {
+    fetchDouble(answer(200, { success: true, code: { x: 1 }, language: 'rust', size: 3 }));
+    await expect(client.generateCode({ task: 't', language: 'rust' })).resolves.toEqual({
+      success: true,
+      code: '{"x":1}',
+      language: 'rust',
+      size: 3,
+    });
   });
 
   it('an OK answer with success false is handed back for the view', async () => {
@@ -641,6 +715,8 @@ describe('kept between runs', () => {
     ['{"username":"kim"}', { username: 'kim' }],
     ['{broken', null],
     ['"text"', null],
+    ['["kim"]', null],
+    ['{"username":["kim"]}', { username: '["kim"]' }],
     [null, null],
   ])('cached user %s', (raw, user) => {
     if (raw !== null) localStorage.setItem('auth_user', raw);

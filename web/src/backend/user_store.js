@@ -1,4 +1,6 @@
 // What the client keeps in local storage between runs: the cached user record and the anonymous id.
+import { userRecordOf } from './answers.js';
+
 export const AUTH_USER_KEY = 'auth_user';
 export const USER_ID_KEY = 'vexil_user_id';
 export const API_URL_KEY = 'apiUrl';
@@ -10,8 +12,7 @@ export function readCachedUser() {
     return null;
   }
   try {
-    const user = JSON.parse(raw);
-    return user !== null && typeof user === 'object' ? user : null;
+    return userRecordOf(JSON.parse(raw));
   } catch {
     return null;
   }

@@ -1,5 +1,6 @@
 // Reading an answer for display: marker lines out, the JSON content rule, the patch and app-control
 // blocks, and the tag lines that are not shown.
+import { jsonTextNesting, MAX_NESTING } from '../common/outside_data.js';
 
 const MARKER_PREFIXES = ['[TOKEN_UPDATE:', '[TOKENS_FINAL:'];
 const HIDDEN_PREFIXES = ['[MCP Server]', '[Router]', '[AWS]', '[검색 제공자]', '[포트 번호]'];
@@ -13,8 +14,10 @@ const dropLines = (text, prefixes) =>
     .join('\n');
 
 // An answer that is the JSON text of an object with a non-empty `content` and `tokens` stands for
-// its `content`.
+// its `content`. One nested too deep to turn into text (a list kept from an older version) is
+// shown as it stands.
 export function jsonContent(answer) {
+  if (!/^\s*\{/.test(answer) || jsonTextNesting(answer) > MAX_NESTING) return null;
   let parsed;
   try {
     parsed = JSON.parse(answer);

@@ -5,6 +5,8 @@ import userEvent from '@testing-library/user-event';
 import SecurityScanPanel from './SecurityScanPanel.jsx';
 import { installFakeShell } from '../test/fake_shell.js';
 import { cleanReport, findingsReport, reportText } from '../test/security_reports.js';
+import { TOO_DEEP_TEXT } from '../common/outside_data.js';
+import { deepJson, HOSTILE_DEPTH } from '../test/deep_values.js';
 
 function deferred() {
   let resolve;
@@ -268,5 +270,18 @@ describe('what a report holds is text', () => {
     expect(await screen.findByText('<img src=x onerror="window.__pwned=1">:1')).toBeInTheDocument();
     expect(screen.getByText('<b>p</b>')).toBeInTheDocument();
     expect(document.querySelector('.scan-report img')).toBeNull();
+  });
+
+  it('a score nested too deep is shown as a notice; the rest of the report as usual', async () => {
+    const rest = { ...findingsReport };
+    delete rest.score;
+    const text = `{"score": {"score": ${deepJson(HOSTILE_DEPTH)}, "grade": "F"}, ${reportText(
+      rest,
+    ).slice(1)}`;
+    shellWith({ reports: [text] });
+    render(<SecurityScanPanel />);
+    expect(await screen.findByText(`${TOO_DEEP_TEXT}/100`)).toBeInTheDocument();
+    expect(screen.getByText('Grade F')).toBeInTheDocument();
+    expect(screen.getByText('🔑 시크릿 (3개)')).toBeInTheDocument();
   });
 });

@@ -1,4 +1,5 @@
 // Reading the platform's security report: parsing, colours, ignore keys and what the panel shows.
+import { textOf as asText } from '../common/outside_data.js';
 
 export const GRADE_COLORS = Object.freeze({
   A: '#34c759',
@@ -31,13 +32,8 @@ export function severityColor(severity) {
 }
 
 // The report is written by an outside program: any member may hold any JSON value, and the page
-// must show it as plain text rather than fail to render.
-export function asText(value) {
-  if (value === undefined || value === null) return '';
-  if (typeof value === 'string') return value;
-  if (typeof value === 'object') return JSON.stringify(value);
-  return String(value);
-}
+// shows it as plain text rather than fail to render.
+export { asText };
 
 function objectOr(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value) ? value : {};

@@ -1,0 +1,91 @@
+// The page against odd data in Chromium: a hostile stand-in backend (members of the wrong kind, an
+// answer nested 100,000 deep) and a stored list holding such entries.
+import { beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { pageTestSession, submitSignIn } from './support.mjs';
+
+const session = pageTestSession();
+let page;
+
+const KIM = { email: 'kim@example.com', username: 'kim', password: 'secret123' };
+const DEPTH = 100_000;
+const deepJson = (inner) => `${'['.repeat(DEPTH)}${inner}${']'.repeat(DEPTH)}`;
+const TOO_DEEP = '❌ 오류: 응답의 중첩이 너무 깊어 받을 수 없습니다 (최대 127단계).';
+
+beforeEach(async () => {
+  page = await session.openSignedIn(KIM);
+});
+
+const box = () => page.getByRole('textbox');
+const storedText = () => page.evaluate(() => localStorage.getItem('ulvo_chat_history'));
+const stored = async () => JSON.parse((await storedText()) ?? '[]');
+const answer = (text) => page.locator('.answer-text').filter({ hasText: text });
+
+// In web mode the login token lives in the page's memory: a reload signs in again.
+async function reload() {
+  await page.reload();
+  await submitSignIn(page, KIM);
+  await page.getByTestId('sidebar').waitFor();
+}
+
+async function send(text) {
+  await box().fill(text);
+  await box().press('Enter');
+}
+
+describe('a hostile backend', () => {
+  it('search results whose members are objects are listed as text', async () => {
+    await session.backend.fail({
+      path: '/api/search/web',
+      status: 200,
+      body: {
+        results: [
+          {
+            title: { a: 'vitest' },
+            snippet: 'vitest 사용법',
+            url: 'https://docs.example.com/vitest',
+            source: { name: 'web' },
+            date: { y: 2024 },
+          },
+        ],
+      },
+    });
+    await send('vitest 사용법 알려주세요');
+    const sources = page.getByTestId('source-citations');
+    await sources.waitFor();
+    for (const text of ['{"a":"vitest"}', '{"name":"web"}', '{"y":2024}'])
+      await sources.getByText(text, { exact: true }).waitFor();
+    await answer('vitest 사용법 알려주세요').waitFor();
+  });
+
+  it('an answer nested 100,000 deep is refused and never stored; the next send works', async () => {
+    await session.backend.fail({
+      path: '/api/agent/vexil/query',
+      status: 200,
+      text: `{"result": {"content": ${deepJson('"x"')}, "tokens": 1}}`,
+    });
+    await send('깊은 답을 주세요');
+    await answer(TOO_DEEP).waitFor();
+    assert.equal((await stored())[0].response, TOO_DEEP);
+
+    await send('다음 질문입니다');
+    await answer('다음 질문입니다').waitFor();
+    assert.equal((await stored())[0].messages.length, 4);
+  });
+
+  it('a stored list holding deep and odd entries loads, and every entry can be selected', async () => {
+    await page.evaluate((deep) => {
+      localStorage.setItem(
+        'ulvo_chat_history',
+        `[{"id": "1", "title": "깊은 항목", "date": "2024. 1. 6.", "input": "q", "response": ${deep}},` +
+          `{"id": 2, "title": {"t": "객체 제목"}, "date": "2024. 1. 5.", "input": "q", "response": "r"}]`,
+      );
+    }, deepJson('1'));
+    await reload();
+    await page.getByTitle('깊은 항목').click();
+    await answer('[표시할 수 없는 값: 중첩이 127단계를 넘습니다]').waitFor();
+    await page.getByTitle('{"t":"객체 제목"}').click();
+    await page.locator('.answer-text').getByText('r', { exact: true }).waitFor();
+    await page.getByTestId('sidebar').waitFor();
+  });
+});

@@ -1,0 +1,16 @@
+// Values nested far deeper than any recursive walk can go, built without recursion.
+
+// n arrays inside each other, innermost holding `inner`.
+export function deepValue(n, inner = 'x') {
+  let value = [inner];
+  for (let i = 1; i < n; i += 1) value = [value];
+  return value;
+}
+
+// The JSON text of deepValue(n), written without JSON.stringify (which would recurse).
+export function deepJson(n, inner = '"x"') {
+  return `${'['.repeat(n)}${inner}${']'.repeat(n)}`;
+}
+
+// The depth the issue's hostile answers and reports used.
+export const HOSTILE_DEPTH = 100_000;
