@@ -1,8 +1,10 @@
-// The page against odd data in Chromium: a hostile stand-in backend (members of the wrong kind, an
-// answer nested 100,000 deep) and a stored list holding such entries.
+// The page against odd data and a full storage, in Chromium with its real storage quota: a hostile
+// stand-in backend (members of the wrong kind, an answer nested 100,000 deep), a stored list
+// holding such entries, and a local storage filled by a long history.
 import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageTestSession, submitSignIn } from './support.mjs';
+import { fillHistoryNearQuota } from '../src/test/fill_storage.js';
 
 const session = pageTestSession();
 let page;
@@ -87,5 +89,41 @@ describe('a hostile backend', () => {
     await page.getByTitle('{"t":"객체 제목"}').click();
     await page.locator('.answer-text').getByText('r', { exact: true }).waitFor();
     await page.getByTestId('sidebar').waitFor();
+  });
+});
+
+describe('a full storage', () => {
+  it('three sends are answered and kept; deleting older conversations stores the list again', async () => {
+    const filled = await page.evaluate(fillHistoryNearQuota, {});
+    await reload();
+    await page.getByTitle('오래된 대화 0', { exact: true }).waitFor();
+    const before = await storedText();
+
+    for (const n of [1, 2, 3]) {
+      await send(`질문 ${n}번입니다`);
+      await answer(`질문 ${n}번입니다`).waitFor();
+    }
+    const notice = page.getByTestId('storage-notice');
+    assert.equal(await notice.count(), 1);
+    assert.match(await notice.textContent(), /오래된 대화를 삭제하면 공간이/);
+    assert.equal(await storedText(), before);
+    assert.equal(await page.getByText('The quota has been exceeded').count(), 0);
+
+    let deleted = 0;
+    while ((await storedText()) === before) {
+      assert.ok(deleted < 10, 'the list was not stored again');
+      const entry = page.locator('.history-item', {
+        has: page.getByTitle(`오래된 대화 ${deleted}`, { exact: true }),
+      });
+      await entry.hover();
+      await entry.getByRole('button', { name: '삭제' }).click();
+      deleted += 1;
+    }
+    await notice.waitFor({ state: 'detached' });
+    await reload();
+    await page.getByTitle('질문 1번입니다').click();
+    const [latest] = await stored();
+    assert.equal(latest.messages.length, 6);
+    assert.equal((await stored()).length, filled.count - deleted + 1);
   });
 });

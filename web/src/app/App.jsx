@@ -12,6 +12,7 @@ import {
   VoiceVisualizer,
   WorkspaceView,
 } from './lazy_views.js';
+import StorageNotice from './StorageNotice.jsx';
 import ViewBoundary from './ViewBoundary.jsx';
 import { restoredTexts } from './conversations.js';
 import { useAccount } from './use_account.js';
@@ -200,6 +201,12 @@ export default function App() {
           onLogout={account.logOut}
         />
         <main className="main-area">
+          {conversations.storageNotice && (
+            <StorageNotice
+              notice={conversations.storageNotice}
+              onClose={conversations.dismissStorageNotice}
+            />
+          )}
           <ViewBoundary
             key={views.view}
             {...(VIEW_FAILURES[views.view] ?? VIEW_FAILURES.chat)}

@@ -93,8 +93,43 @@ export function loadConversations(storage = localStorage) {
   }
 }
 
+// Entries are never changed in place (an exchange makes a new object), so the JSON text of each
+// is made once: a save after an exchange writes the texts of the unchanged entries as they are
+// and stringifies only the entry that changed.
+const entryTexts = new WeakMap();
+
+function entryText(entry) {
+  let text = entryTexts.get(entry);
+  if (text === undefined) {
+    text = JSON.stringify(entry);
+    entryTexts.set(entry, text);
+  }
+  return text;
+}
+
+// The same text as JSON.stringify(list).
+export function conversationListText(list) {
+  return `[${list.map(entryText).join(',')}]`;
+}
+
+export function isQuotaError(err) {
+  return (
+    err?.name === 'QuotaExceededError' ||
+    err?.name === 'NS_ERROR_DOM_QUOTA_REACHED' ||
+    err?.code === 22 ||
+    err?.code === 1014
+  );
+}
+
+// Never throws: yields {stored: true}, or {stored: false, full, error} when the storage is full
+// (full) or refuses the write. The copy stored before stays as it was either way.
 export function storeConversations(list, storage = localStorage) {
-  storage.setItem(HISTORY_KEY, JSON.stringify(list));
+  try {
+    storage.setItem(HISTORY_KEY, conversationListText(list));
+    return { stored: true };
+  } catch (error) {
+    return { stored: false, full: isQuotaError(error), error };
+  }
 }
 
 export function clearStoredConversations(storage = localStorage) {

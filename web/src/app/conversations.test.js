@@ -1,6 +1,7 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   HISTORY_KEY,
+  conversationListText,
   formatConversationDate,
   loadConversations,
   makeConversation,
@@ -99,7 +100,7 @@ describe('stored list', () => {
     expect(error).toBeNull();
     expect(list).toEqual([entry]);
     // What was loaded can be stored again.
-    expect(() => storeConversations(list)).not.toThrow();
+    expect(storeConversations(list)).toEqual({ stored: true });
   });
 
   it.each([
@@ -231,5 +232,60 @@ describe('answers filed by their send', () => {
       list: first.list,
       updated: null,
     });
+  });
+});
+
+describe('saving', () => {
+  // Newest first, as stored.
+  const history = (n) =>
+    Array.from({ length: n }, (_, i) =>
+      makeConversation(`question ${i}`, `answer ${i}`, new Date(2024, 0, 1 - i)),
+    );
+
+  it('writes the same text as JSON.stringify of the list, which loads back', () => {
+    const list = recordExchange(history(3), null, '새 "질문"\n', '답 \u2028', new Date()).list;
+    expect(conversationListText(list)).toBe(JSON.stringify(list));
+    expect(conversationListText([])).toBe('[]');
+    storeConversations(list);
+    expect(loadConversations().list.map((c) => c.id)).toEqual(list.map((c) => c.id));
+  });
+
+  it('an exchange stringifies only the entry it changed, never the whole history', () => {
+    const list = history(200);
+    storeConversations(list);
+    const stringify = vi.spyOn(JSON, 'stringify');
+    const created = recordExchange(list, null, 'new', 'a', new Date());
+    storeConversations(created.list);
+    const followUp = recordExchange(created.list, created.selected.id, 'more', 'b', new Date());
+    storeConversations(followUp.list);
+    expect(stringify.mock.calls.map(([value]) => value)).toEqual([
+      created.selected,
+      followUp.selected,
+    ]);
+    stringify.mockRestore();
+    expect(localStorage.getItem(HISTORY_KEY)).toBe(JSON.stringify(followUp.list));
+  });
+
+  it.each([
+    [
+      'a full storage',
+      new DOMException('The quota has been exceeded.', 'QuotaExceededError'),
+      true,
+    ],
+    ['a storage that refuses writes', new DOMException('denied', 'SecurityError'), false],
+  ])('%s: never throws, says why, and keeps the stored copy', (_label, failure, full) => {
+    storeConversations(history(2));
+    const before = localStorage.getItem(HISTORY_KEY);
+    const storage = {
+      setItem: () => {
+        throw failure;
+      },
+    };
+    expect(storeConversations(history(3), storage)).toEqual({
+      stored: false,
+      full,
+      error: failure,
+    });
+    expect(localStorage.getItem(HISTORY_KEY)).toBe(before);
   });
 });

@@ -11,17 +11,40 @@ import {
 
 // The list and the selection are also kept in refs: a send that ends later files its exchange
 // into the list as it is then, never into a copy taken when the send started.
+// A list that cannot be stored (a full storage) stays whole in memory for the session; the user
+// is told once, and every later change tries again, so it is stored as soon as it fits.
 export function useConversations() {
   const [conversations, setConversationsState] = useState([]);
   const [selected, setSelectedState] = useState(null);
+  // null, or {full} while the notice that the list is not stored is shown.
+  const [storageNotice, setStorageNotice] = useState(null);
   const listRef = useRef(conversations);
   const selectedRef = useRef(selected);
+  const unstored = useRef(false);
 
-  const setList = useCallback((list, { store = true } = {}) => {
-    listRef.current = list;
-    setConversationsState(list);
-    if (store) storeConversations(list);
+  const stored = useCallback((result) => {
+    if (result.stored) {
+      if (unstored.current) console.info('[CHAT] 대화 목록을 다시 저장했습니다.');
+      unstored.current = false;
+      setStorageNotice(null);
+      return;
+    }
+    console.warn('[CHAT] 대화 목록을 저장하지 못했습니다:', result.error?.message ?? result.error);
+    if (unstored.current) return;
+    unstored.current = true;
+    setStorageNotice({ full: result.full });
   }, []);
+
+  const setList = useCallback(
+    (list, { store = true } = {}) => {
+      listRef.current = list;
+      setConversationsState(list);
+      if (store) stored(storeConversations(list));
+    },
+    [stored],
+  );
+
+  const dismissStorageNotice = useCallback(() => setStorageNotice(null), []);
 
   const setSelected = useCallback((entry) => {
     selectedRef.current = entry;
@@ -58,8 +81,9 @@ export function useConversations() {
     listRef.current = [];
     setConversationsState([]);
     clearStoredConversations();
+    stored({ stored: true });
     setSelected(null);
-  }, [setSelected]);
+  }, [setSelected, stored]);
 
   // The save step. conversationId: the selection when the send started (null for none). The filed
   // entry becomes the selection only while the selection is still the one the send started with,
@@ -99,6 +123,8 @@ export function useConversations() {
     () => ({
       conversations,
       selected,
+      storageNotice,
+      dismissStorageNotice,
       load,
       select,
       remove,
@@ -110,6 +136,8 @@ export function useConversations() {
     [
       conversations,
       selected,
+      storageNotice,
+      dismissStorageNotice,
       load,
       select,
       remove,

@@ -711,6 +711,16 @@ describe('kept between runs', () => {
     expect(ensureAnonymousUserId()).toBe(first);
   });
 
+  it('a full storage stops neither the anonymous id nor the sign-in cache', () => {
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    });
+    expect(ensureAnonymousUserId()).toMatch(/^user_/);
+    expect(() => writeCachedUser({ username: 'kim' })).not.toThrow();
+    full.mockRestore();
+    expect(localStorage.getItem('auth_user')).toBeNull();
+  });
+
   it.each([
     ['{"username":"kim"}', { username: 'kim' }],
     ['{broken', null],

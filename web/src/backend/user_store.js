@@ -18,8 +18,14 @@ export function readCachedUser() {
   }
 }
 
+// Only a cache (the token decides who is signed in): a storage that is full, or refuses writes,
+// must not stop the sign-in.
 export function writeCachedUser(user) {
-  localStorage.setItem(AUTH_USER_KEY, JSON.stringify(user));
+  try {
+    localStorage.setItem(AUTH_USER_KEY, JSON.stringify(user));
+  } catch (err) {
+    console.warn('[AUTH] 사용자 정보를 저장하지 못했습니다:', err?.message ?? err);
+  }
 }
 
 export function clearCachedUser() {
@@ -38,7 +44,12 @@ export function ensureAnonymousUserId() {
     return existing;
   }
   const id = makeAnonymousUserId();
-  localStorage.setItem(USER_ID_KEY, id);
+  try {
+    localStorage.setItem(USER_ID_KEY, id);
+  } catch (err) {
+    // A full storage: the id serves this session and is stored on a later start.
+    console.warn('[AUTH] 익명 사용자 ID를 저장하지 못했습니다:', err?.message ?? err);
+  }
   return id;
 }
 
