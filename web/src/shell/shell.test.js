@@ -2,7 +2,7 @@ import { describe, expect, it, vi, beforeEach } from 'vitest';
 import { decodeReply, post, shellPresent } from './transport.js';
 import { allowedToOpen, openExternal } from './shell_open.js';
 import { listen, emit } from './event.js';
-import { invoke } from './invoke.js';
+import { invoke, invokeRaw } from './invoke.js';
 import { getSecret } from './credential.js';
 import { installEventHub, installFakeShell, runBootstrap } from '../test/fake_shell.js';
 
@@ -79,6 +79,14 @@ describe('reply envelopes', () => {
 
   it('decodes an already parsed object too', () => {
     expect(decodeReply({ ok: 3 })).toBe(3);
+  });
+
+  it('a raw invoke yields the reply as it came, an error reply included', async () => {
+    const seen = handlerReplying('{"err": "없음"}');
+    await expect(invokeRaw('load_security_report')).resolves.toBe('{"err": "없음"}');
+    expect(seen).toEqual([{ kind: 'invoke', cmd: 'load_security_report', args: {} }]);
+    handlerReplying(() => Promise.reject(new Error('handler gone')));
+    await expect(invokeRaw('load_security_report')).rejects.toBe('handler gone');
   });
 });
 

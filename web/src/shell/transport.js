@@ -41,19 +41,22 @@ export function decodeReply(raw) {
   throw '셸 응답 형식이 올바르지 않습니다';
 }
 
-export async function post(request) {
+// The reply as it came, not yet decoded (decodeReply), for a caller that decodes it elsewhere.
+export async function postRaw(request) {
   const hub = eventHub();
   if (!messageHandler() || typeof hub?.post !== 'function') {
     throw SHELL_UNAVAILABLE;
   }
-  let raw;
   try {
-    raw = await hub.post(JSON.stringify(request));
+    return await hub.post(JSON.stringify(request));
   } catch (err) {
     // WebKit rejects with an Error when the native side drops the reply; keep the string contract.
     throw typeof err === 'string' ? err : String(err?.message ?? err);
   }
-  return decodeReply(raw);
+}
+
+export async function post(request) {
+  return decodeReply(await postRaw(request));
 }
 
 export function shellOp(op, args = {}) {

@@ -1,35 +1,72 @@
 // The supply-chain security panel: report cards and findings, scan and automatic patch.
+import { memo, useEffect, useState } from 'react';
 import { CheckCircle, RefreshCw, Shield, Wrench } from 'lucide-react';
-import { patchableCount, reportView } from './security_report.js';
+import { FIRST_ROWS } from './report_reading.js';
 import { useSecurityScan } from './use_security_scan.js';
 import './tools.css';
 
-function FindingSection({ title, color, rows, onIgnore }) {
-  if (rows.length === 0) return null;
+// Plain values only, so that rows already drawn are skipped when more are shown or one is ignored.
+const FindingRow = memo(function FindingRow({ rowKey, badge, color, main, detail, onIgnore }) {
+  return (
+    <div className="scan-row">
+      <span className="scan-badge" style={{ color, borderColor: color }}>
+        {badge}
+      </span>
+      <div className="scan-row-text">
+        <div className="scan-row-main">{main}</div>
+        <div className="scan-row-detail">{detail}</div>
+      </div>
+      {onIgnore && (
+        <button type="button" className="scan-ignore" title="무시" onClick={() => onIgnore(rowKey)}>
+          ✕
+        </button>
+      )}
+    </div>
+  );
+});
+
+// The rows a section shows: those the report arrived with, then, once more are asked for or the
+// ignored findings change, those the reader answers (the rows shown stay until then).
+function useSectionRows({ name, first, loadedWith, ignored, readRows }) {
+  const [shown, setShown] = useState(FIRST_ROWS);
+  const [answer, setAnswer] = useState({ ...first, ignored: loadedWith, shown: FIRST_ROWS });
+  useEffect(() => {
+    if (answer.ignored === ignored && answer.shown === shown) return undefined;
+    let live = true;
+    readRows(name, ignored, shown).then((next) => {
+      if (live && next) setAnswer({ ...next, ignored, shown });
+    });
+    return () => {
+      live = false;
+    };
+  }, [name, ignored, shown, readRows, answer.ignored, answer.shown]);
+  return { count: answer.count, rows: answer.rows, more: () => setShown((n) => n + FIRST_ROWS) };
+}
+
+// title(n): the heading for n findings not ignored; onIgnore absent: rows without the button.
+function FindingSection({ title, color, onIgnore, ...source }) {
+  const { count, rows, more } = useSectionRows(source);
+  if (count === 0) return null;
+  const rest = count - rows.length;
   return (
     <section className="scan-section">
-      <h4 style={{ color }}>{title}</h4>
-      {rows.map((row, i) => (
-        <div className="scan-row" key={`${row.key ?? ''}#${i}`}>
-          <span className="scan-badge" style={{ color: row.color, borderColor: row.color }}>
-            {row.badge}
-          </span>
-          <div className="scan-row-text">
-            <div className="scan-row-main">{row.main}</div>
-            <div className="scan-row-detail">{row.detail}</div>
-          </div>
-          {onIgnore && (
-            <button
-              type="button"
-              className="scan-ignore"
-              title="무시"
-              onClick={() => onIgnore(row.key)}
-            >
-              ✕
-            </button>
-          )}
-        </div>
+      <h4 style={{ color }}>{title(count)}</h4>
+      {rows.map((row) => (
+        <FindingRow
+          key={row.at}
+          rowKey={row.key}
+          badge={row.badge}
+          color={row.color}
+          main={row.main}
+          detail={row.detail}
+          onIgnore={onIgnore}
+        />
       ))}
+      {rest > 0 && (
+        <button type="button" className="tool-button scan-more" onClick={more}>
+          {`더 보기 (${Math.min(rest, FIRST_ROWS)}개 · 남은 ${rest.toLocaleString('ko-KR')}개)`}
+        </button>
+      )}
     </section>
   );
 }
@@ -42,12 +79,21 @@ function Clear({ text }) {
   );
 }
 
-function Report({ report, ignored, onIgnore }) {
-  const view = reportView(report, ignored);
+const NOTHING_IGNORED = new Set();
+
+// report: the reader's summary of the loaded report.
+function Report({ report, ignored, onIgnore, readRows }) {
+  const section = (name, sectionIgnored) => ({
+    name,
+    first: report.sections[name],
+    loadedWith: name === 'aws' ? NOTHING_IGNORED : report.ignored,
+    ignored: sectionIgnored,
+    readRows,
+  });
   return (
     <div className="scan-report">
       <div className="scan-cards">
-        {view.cards.map((card) => (
+        {report.cards.map((card) => (
           <div className="scan-card" key={card.label} style={{ borderColor: card.color }}>
             <div className="scan-card-label">{card.label}</div>
             <div className="scan-card-value" style={{ color: card.color }}>
@@ -58,41 +104,41 @@ function Report({ report, ignored, onIgnore }) {
         ))}
       </div>
       <FindingSection
-        title={`🔑 시크릿 (${view.secretRows.length}개)`}
+        title={(n) => `🔑 시크릿 (${n}개)`}
         color="#f97316"
-        rows={view.secretRows}
         onIgnore={onIgnore}
+        {...section('secrets', ignored)}
       />
-      {view.noSecrets && <Clear text="시크릿 없음" />}
+      {report.noSecrets && <Clear text="시크릿 없음" />}
       <FindingSection
-        title={`🐛 CVE (${view.cveRows.length}개)`}
+        title={(n) => `🐛 CVE (${n}개)`}
         color="#ef4444"
-        rows={view.cveRows}
         onIgnore={onIgnore}
+        {...section('cves', ignored)}
       />
-      {view.noCves && <Clear text="CVE 없음" />}
+      {report.noCves && <Clear text="CVE 없음" />}
       <FindingSection
-        title={`☁️ AWS (${view.awsRows.length}개) · ${view.awsMode}`}
+        title={(n) => `☁️ AWS (${n}개) · ${report.awsMode}`}
         color="#fbbf24"
-        rows={view.awsRows}
+        {...section('aws', NOTHING_IGNORED)}
       />
-      {view.recommendations.length > 0 && (
+      {report.recommendations.length > 0 && (
         <section className="scan-section">
           <h4 style={{ color: '#6366f1' }}>💡 권고사항</h4>
-          {view.recommendations.map((text, i) => (
+          {report.recommendations.map((text, i) => (
             <div className="scan-recommendation" key={i}>
               {`${i + 1}. ${text}`}
             </div>
           ))}
         </section>
       )}
-      <div className="scan-footer">마지막 스캔: {view.scannedAt}</div>
+      <div className="scan-footer">마지막 스캔: {report.scannedAt}</div>
     </div>
   );
 }
 
 export default function SecurityScanPanel() {
-  const { report, status, running, ignored, scan, patch, ignore } = useSecurityScan();
+  const { report, status, running, ignored, scan, patch, ignore, readRows } = useSecurityScan();
   const busy = running !== null;
   return (
     <div className="tool-body scan-panel" data-testid="security-scan">
@@ -104,7 +150,7 @@ export default function SecurityScanPanel() {
             <RefreshCw size={14} className={running === 'scan' ? 'spinning' : undefined} />
             {running === 'scan' ? '스캔 중...' : '스캔 실행'}
           </button>
-          {patchableCount(report) > 0 && (
+          {report?.patchable && (
             <button
               type="button"
               className="tool-button patch-button"
@@ -123,7 +169,13 @@ export default function SecurityScanPanel() {
         </div>
       )}
       {report ? (
-        <Report report={report} ignored={ignored} onIgnore={ignore} />
+        <Report
+          key={report.loadId}
+          report={report}
+          ignored={ignored}
+          onIgnore={ignore}
+          readRows={readRows}
+        />
       ) : (
         <p className="scan-empty">
           스캔 결과가 없습니다. <strong>스캔 실행</strong>을 눌러주세요.

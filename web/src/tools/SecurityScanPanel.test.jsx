@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import SecurityScanPanel from './SecurityScanPanel.jsx';
+import { FIRST_ROWS } from './report_reading.js';
 import { installFakeShell } from '../test/fake_shell.js';
 import { cleanReport, findingsReport, reportText } from '../test/security_reports.js';
 import { TOO_DEEP_TEXT } from '../common/outside_data.js';
@@ -283,5 +284,54 @@ describe('what a report holds is text', () => {
     expect(await screen.findByText(`${TOO_DEEP_TEXT}/100`)).toBeInTheDocument();
     expect(screen.getByText('Grade F')).toBeInTheDocument();
     expect(screen.getByText('🔑 시크릿 (3개)')).toBeInTheDocument();
+  });
+});
+
+describe('a large report', () => {
+  const secrets = (n) =>
+    Array.from({ length: n }, (_, i) => ({
+      file: `f${i}.py`,
+      line: 1,
+      severity: 'HIGH',
+      pattern: 'Generic API Key',
+    }));
+
+  it('shows the first findings of a section and more on request; ignoring counts them all', async () => {
+    const report = {
+      ...findingsReport,
+      secrets: { total_findings: 20_000, findings: secrets(20_000) },
+    };
+    shellWith({ reports: [reportText(report)] });
+    const user = userEvent.setup();
+    render(<SecurityScanPanel />);
+    const title = await screen.findByText('🔑 시크릿 (20000개)');
+    const section = title.closest('section');
+    const rows = () => section.querySelectorAll('.scan-row');
+    expect(rows()).toHaveLength(FIRST_ROWS);
+    await user.click(
+      within(section).getByRole('button', {
+        name: `더 보기 (${FIRST_ROWS}개 · 남은 ${(20_000 - FIRST_ROWS).toLocaleString('ko-KR')}개)`,
+      }),
+    );
+    expect(rows()).toHaveLength(2 * FIRST_ROWS);
+    expect(within(section).getByText(`f${2 * FIRST_ROWS - 1}.py:1`)).toBeInTheDocument();
+
+    await user.click(within(rows()[0]).getByTitle('무시'));
+    expect(screen.getByText('🔑 시크릿 (19999개)')).toBeInTheDocument();
+    expect(rows()).toHaveLength(2 * FIRST_ROWS);
+    expect(within(section).queryByText('f0.py:1')).toBeNull();
+    expect(within(section).getByText(`f${2 * FIRST_ROWS}.py:1`)).toBeInTheDocument();
+  });
+
+  it('a section that fits shows every finding and no button', async () => {
+    const report = {
+      ...findingsReport,
+      secrets: { total_findings: FIRST_ROWS, findings: secrets(FIRST_ROWS) },
+    };
+    shellWith({ reports: [reportText(report)] });
+    render(<SecurityScanPanel />);
+    const section = (await screen.findByText(`🔑 시크릿 (${FIRST_ROWS}개)`)).closest('section');
+    expect(section.querySelectorAll('.scan-row')).toHaveLength(FIRST_ROWS);
+    expect(within(section).queryByRole('button', { name: /더 보기/ })).toBeNull();
   });
 });

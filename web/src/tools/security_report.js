@@ -39,17 +39,26 @@ function objectOr(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value) ? value : {};
 }
 
+// Findings are read one by one as they are drawn (objectOr then), so a long list is not copied.
 function listOr(value) {
-  return Array.isArray(value) ? value.map(objectOr) : [];
+  return Array.isArray(value) ? value : [];
 }
 
 function count(value) {
   return typeof value === 'number' && Number.isFinite(value) ? value : 0;
 }
 
-// Cut to the first n characters (code points, so a character is never split in two).
+// Cut to the first n characters (code points, so a character is never split in two). A report
+// may hold a hundred thousand of these texts: only the part kept is walked.
 export function firstChars(text, n) {
-  return Array.from(asText(text)).slice(0, n).join('');
+  const whole = asText(text);
+  let end = 0;
+  for (let count = 0; count < n && end < whole.length; count += 1) {
+    const unit = whole.charCodeAt(end);
+    const low = whole.charCodeAt(end + 1);
+    end += unit >= 0xd800 && unit <= 0xdbff && low >= 0xdc00 && low <= 0xdfff ? 2 : 1;
+  }
+  return whole.slice(0, end);
 }
 
 export const secretKey = (finding) => `s_${asText(finding.file)}_${asText(finding.line)}`;
@@ -97,8 +106,10 @@ export function scanTime(generatedAt) {
   return Number.isNaN(date.getTime()) ? asText(generatedAt) : date.toLocaleString();
 }
 
-// Everything the panel draws for one report and one set of ignored keys.
-export function reportView(report, ignored) {
+// Everything the panel draws for one report, made once when it loads. A report may hold a
+// hundred thousand findings: each section keeps its findings as read and makes the row of one
+// only when it is drawn (sectionRows).
+export function reportRows(report) {
   const score = objectOr(report.score);
   const secrets = objectOr(report.secrets);
   const bySeverity = objectOr(secrets.by_severity);
@@ -137,18 +148,22 @@ export function reportView(report, ignored) {
     },
   ];
 
-  const secretRows = listOr(secrets.findings)
-    .map((f) => ({
+  const secretSection = {
+    findings: listOr(secrets.findings),
+    key: secretKey,
+    row: (f) => ({
       key: secretKey(f),
       badge: asText(f.severity),
       color: severityColor(f.severity),
       main: `${asText(f.file)}:${asText(f.line)}`,
       detail: asText(f.pattern),
-    }))
-    .filter((row) => !ignored.has(row.key));
+    }),
+  };
 
-  const cveRows = listOr(vulns.vulnerabilities)
-    .map((v) => {
+  const cveSection = {
+    findings: listOr(vulns.vulnerabilities),
+    key: cveKey,
+    row: (v) => {
       const summary = asText(v.summary);
       return {
         key: cveKey(v),
@@ -157,27 +172,48 @@ export function reportView(report, ignored) {
         main: `${asText(v.package)} ${asText(v.version)}`,
         detail: summary === '' ? asText(v.id) : `${asText(v.id)} — ${firstChars(summary, 60)}`,
       };
-    })
-    .filter((row) => !ignored.has(row.key));
+    },
+  };
 
-  const awsRows = aws
-    ? listOr(aws.findings).map((f) => ({
-        badge: asText(f.service),
-        color: severityColor(f.severity),
-        main: asText(f.title),
-        detail: firstChars(f.description, 80),
-      }))
-    : [];
+  // Cloud findings cannot be ignored.
+  const awsSection = {
+    findings: aws ? listOr(aws.findings) : [],
+    key: null,
+    row: (f) => ({
+      badge: asText(f.service),
+      color: severityColor(f.severity),
+      main: asText(f.title),
+      detail: firstChars(f.description, 80),
+    }),
+  };
 
   return {
     cards,
-    secretRows,
+    secrets: secretSection,
     noSecrets: secretTotal === 0,
-    cveRows,
+    cves: cveSection,
     noCves: cveTotal === 0,
-    awsRows,
+    aws: awsSection,
     awsMode,
     recommendations: Array.isArray(score.recommendations) ? score.recommendations.map(asText) : [],
     scannedAt: scanTime(report.generated_at),
   };
+}
+
+// The findings of a section that are not ignored: how many, and the rows of the first `limit`,
+// each with `at`, the finding's place in the report (several findings may share a key).
+export function sectionRows(section, ignored, limit = Infinity) {
+  const { findings, key, row } = section;
+  const rowAt = (finding, at) => ({ ...row(objectOr(finding)), at });
+  if (ignored.size === 0 || key === null) {
+    return { count: findings.length, rows: findings.slice(0, limit).map(rowAt) };
+  }
+  let kept = 0;
+  const rows = [];
+  findings.forEach((finding, at) => {
+    if (ignored.has(key(objectOr(finding)))) return;
+    kept += 1;
+    if (rows.length < limit) rows.push(rowAt(finding, at));
+  });
+  return { count: kept, rows };
 }

@@ -7,10 +7,14 @@ import {
   parseReport,
   patchableCount,
   patchDoneStatus,
-  reportView,
+  sectionRows,
+  reportRows,
   severityColor,
 } from './security_report.js';
 import { cleanReport, findingsReport, reportText } from '../test/security_reports.js';
+
+// The rows of a section that a panel drawing all of them would show.
+const rowsOf = (section, ignored = new Set()) => sectionRows(section, ignored).rows;
 
 describe('colours', () => {
   it.each([
@@ -86,7 +90,7 @@ describe('the patch button count', () => {
 
 describe('the view of a report', () => {
   it('shows the four cards from the report totals', () => {
-    const view = reportView(findingsReport, new Set());
+    const view = reportRows(findingsReport);
     expect(view.cards).toEqual([
       { label: '종합 점수', value: '45/100', line: 'Grade F', color: '#ef4444' },
       { label: '시크릿', value: '3개', line: 'C:1 H:1', color: '#f97316' },
@@ -100,7 +104,7 @@ describe('the view of a report', () => {
   });
 
   it('colours clean totals green and reads live cloud checks', () => {
-    const view = reportView(cleanReport, new Set());
+    const view = reportRows(cleanReport);
     expect(view.cards.map((c) => [c.value, c.line, c.color])).toEqual([
       ['100/100', 'Grade A', '#34c759'],
       ['0개', 'C:0 H:0', '#34c759'],
@@ -109,9 +113,9 @@ describe('the view of a report', () => {
     ]);
     expect(view.noSecrets).toBe(true);
     expect(view.noCves).toBe(true);
-    expect(view.cveRows).toEqual([]); // an absent list counts as empty
+    expect(rowsOf(view.cves)).toEqual([]); // an absent list counts as empty
     expect(view.awsMode).toBe('live');
-    expect(view.awsRows.map((r) => [r.badge, r.main, r.detail, r.color])).toEqual([
+    expect(rowsOf(view.aws).map((r) => [r.badge, r.main, r.detail, r.color])).toEqual([
       ['IAM', 'Root account used', '', '#f97316'],
       ['EC2', 'Open SSH port', 'Port 22 open to 0.0.0.0/0', '#fbbf24'],
     ]);
@@ -119,40 +123,58 @@ describe('the view of a report', () => {
 
   it('without a cloud member counts 0 and says live', () => {
     const { aws, ...report } = findingsReport;
-    const view = reportView(report, new Set());
+    const view = reportRows(report);
     expect(view.cards[3]).toEqual({ label: 'AWS', value: '0개', line: '(live)', color: '#34c759' });
-    expect(view.awsRows).toEqual([]);
+    expect(rowsOf(view.aws)).toEqual([]);
   });
 
   it('cuts the CVE summary after 60 characters and the cloud description after 80, with no ellipsis', () => {
-    const view = reportView(findingsReport, new Set());
+    const view = reportRows(findingsReport);
     const summary = findingsReport.vulnerabilities.vulnerabilities[0].summary;
-    expect(view.cveRows.map((r) => [r.main, r.detail])).toEqual([
+    expect(rowsOf(view.cves).map((r) => [r.main, r.detail])).toEqual([
       ['pyyaml 5.3', `CVE-2020-14343 — ${summary.slice(0, 60)}`],
       ['requests 2.25.0', 'CVE-2023-32681'],
     ]);
-    expect(view.awsRows[0].detail).toBe(findingsReport.aws.findings[0].description.slice(0, 80));
+    expect(rowsOf(view.aws)[0].detail).toBe(
+      findingsReport.aws.findings[0].description.slice(0, 80),
+    );
     expect(firstChars('가나다라', 2)).toBe('가나');
     expect(firstChars('😀😀😀', 2)).toBe('😀😀');
+    expect(firstChars('a\ud83d', 2)).toBe('a\ud83d'); // a lone surrogate counts as one
   });
 
   it('ignoring a secret hides every finding of that file and line; the card keeps its count', () => {
     const ignored = new Set(['s_config/aws.py_4', 'v_CVE-2023-32681']);
-    const view = reportView(findingsReport, ignored);
-    expect(view.secretRows.map((r) => r.main)).toEqual(['deploy.sh:12']);
-    expect(view.cveRows.map((r) => r.main)).toEqual(['pyyaml 5.3']);
+    const view = reportRows(findingsReport);
+    expect(rowsOf(view.secrets, ignored).map((r) => r.main)).toEqual(['deploy.sh:12']);
+    expect(rowsOf(view.cves, ignored).map((r) => r.main)).toEqual(['pyyaml 5.3']);
+    expect(sectionRows(view.secrets, ignored).count).toBe(1);
     expect(view.cards[1].value).toBe('3개');
     expect(view.cards[2].value).toBe('2개');
   });
 
+  it.each([
+    ['the first rows of a long section', 'secrets', [], 2, 3, [0, 1]],
+    ['ignored findings are skipped and not counted', 'secrets', ['s_config/aws.py_4'], 5, 1, [2]],
+    ['the limit counts shown rows only', 'cves', ['v_CVE-2020-14343'], 0, 1, []],
+    ['cloud findings cannot be ignored', 'aws', ['undefined'], 5, 1, [0]],
+  ])('%s', (_name, section, keys, limit, count, places) => {
+    const { count: n, rows } = sectionRows(
+      reportRows(findingsReport)[section],
+      new Set(keys),
+      limit,
+    );
+    expect([n, rows.map((r) => r.at)]).toEqual([count, places]);
+  });
+
   it('gives every row its ignore key', () => {
-    const view = reportView(findingsReport, new Set());
-    expect(view.secretRows.map((r) => r.key)).toEqual([
+    const view = reportRows(findingsReport);
+    expect(rowsOf(view.secrets).map((r) => r.key)).toEqual([
       's_config/aws.py_4',
       's_config/aws.py_4',
       's_deploy.sh_12',
     ]);
-    expect(view.cveRows.map((r) => r.key)).toEqual(['v_CVE-2020-14343', 'v_CVE-2023-32681']);
+    expect(rowsOf(view.cves).map((r) => r.key)).toEqual(['v_CVE-2020-14343', 'v_CVE-2023-32681']);
   });
 
   it('shows any odd value of an outside report as text instead of failing', () => {
@@ -166,7 +188,7 @@ describe('the view of a report', () => {
       aws: { findings: {} },
       generated_at: 'not a date',
     };
-    const view = reportView(odd, new Set());
+    const view = reportRows(odd);
     expect(view.cards[0]).toEqual({
       label: '종합 점수',
       value: '?/100',
@@ -174,18 +196,18 @@ describe('the view of a report', () => {
       color: '#ffffff',
     });
     expect(view.cards[1].value).toBe('0개');
-    expect(view.secretRows.map((r) => [r.main, r.detail])).toEqual([
+    expect(rowsOf(view.secrets).map((r) => [r.main, r.detail])).toEqual([
       [':', ''],
       ['["a"]:{"n":1}', '3'],
     ]);
-    expect(view.cveRows).toEqual([]);
+    expect(rowsOf(view.cves)).toEqual([]);
     expect(view.recommendations).toEqual(['7', '', '{"x":1}']);
     expect(view.scannedAt).toBe('not a date');
     expect(asText(false)).toBe('false');
   });
 
   it('shows the scan time in the local date and time format', () => {
-    const view = reportView(findingsReport, new Set());
+    const view = reportRows(findingsReport);
     expect(view.scannedAt).toBe(new Date('2026-12-17T09:30:00Z').toLocaleString());
   });
 });

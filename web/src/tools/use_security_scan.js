@@ -1,10 +1,14 @@
 // State of the security scan panel: the loaded report, the status line, the running scan or patch,
 // and the ignored findings. Report loads carry an id so an older load never replaces a newer one.
+// The report is read by a report reader (a worker where there is one): the panel holds only the
+// summary it draws, and asks the reader for more rows of a section.
 import { useCallback, useEffect, useReducer, useRef } from 'react';
 import { command } from '../shell/commands.js';
-import { invoke } from '../shell/invoke.js';
+import { invoke, invokeRaw } from '../shell/invoke.js';
 import { failureText } from '../common/failure_text.js';
-import { parseReport, patchDoneStatus } from './security_report.js';
+import { patchDoneStatus } from './security_report.js';
+import { createReportReader } from './report_reader.js';
+import { FIRST_ROWS } from './report_reading.js';
 
 export const PATCH_TYPES = Object.freeze(['secrets', 'vulns']);
 
@@ -29,6 +33,7 @@ export function scanReducer(state, action) {
     case 'run-ended':
       return { ...state, running: null, status: action.status };
     case 'ignore': {
+      if (state.ignored.has(action.key)) return state;
       const ignored = new Set(state.ignored);
       ignored.add(action.key);
       return { ...state, ignored };
@@ -42,23 +47,54 @@ export function useSecurityScan() {
   const [state, dispatch] = useReducer(scanReducer, initialScanState);
   const loads = useRef(0);
   const busy = useRef(false);
+  const reader = useRef(null);
+  // The ignored keys as of now, for a load that finishes later.
+  const ignoredNow = useRef(state.ignored);
+  useEffect(() => {
+    ignoredNow.current = state.ignored;
+  }, [state.ignored]);
 
+  // The loaded report (null until one is read): the reader's summary, with the load's id and the
+  // ignored set its rows were made for.
   const loadReport = useCallback(async () => {
     loads.current += 1;
     const loadId = loads.current;
     dispatch({ type: 'load-started', loadId });
-    let text;
+    let reply;
     try {
-      text = await invoke(command.load_security_report);
+      // Decoded by the reader: the reply of a large report is megabytes of JSON text.
+      reply = await invokeRaw(command.load_security_report);
     } catch {
-      return; // no report yet, or unreadable: the panel keeps what it shows
+      return; // no shell: the panel keeps what it shows
     }
-    dispatch({ type: 'loaded', loadId, report: parseReport(text) });
+    // The reader keeps the last report it read: only the latest load may hand it one.
+    if (loadId !== loads.current || reader.current === null) return;
+    const ignored = ignoredNow.current;
+    const summary = await reader.current.ask({
+      type: 'load',
+      reply,
+      ignored: [...ignored],
+      limit: FIRST_ROWS,
+    });
+    dispatch({ type: 'loaded', loadId, report: summary && { ...summary, loadId, ignored } });
   }, []);
 
   useEffect(() => {
+    reader.current = createReportReader();
     loadReport();
+    return () => {
+      reader.current.close();
+      reader.current = null;
+    };
   }, [loadReport]);
+
+  // {count, rows} of a section of the loaded report, without the ignored findings.
+  const readRows = useCallback(
+    (section, ignored, limit) =>
+      reader.current?.ask({ type: 'rows', section, ignored: [...ignored], limit }) ??
+      Promise.resolve(null),
+    [],
+  );
 
   // One scan or patch at a time; the buttons are disabled meanwhile, this also holds for a double click.
   const run = useCallback(async (kind, startStatus, work) => {
@@ -103,5 +139,5 @@ export function useSecurityScan() {
 
   const ignore = useCallback((key) => dispatch({ type: 'ignore', key }), []);
 
-  return { ...state, scan, patch, ignore };
+  return { ...state, scan, patch, ignore, readRows };
 }

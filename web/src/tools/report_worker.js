@@ -1,0 +1,9 @@
+// The worker that reads security reports: parsing a report of a hundred thousand findings takes
+// longer than the window may stay still, so it happens here and the page gets what it shows.
+import { reportReading } from './report_reading.js';
+
+const answer = reportReading();
+
+self.onmessage = ({ data }) => {
+  self.postMessage({ id: data.id, answer: answer(data.request) });
+};
