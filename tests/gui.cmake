@@ -90,6 +90,9 @@ ulvo_gui_test(workspace workspace_test.py BACKEND ENV ${ULVO_GUI_SCREENSHOT} ${U
 # Voice input: the layer over the whole window, the voice button's cycle, the recognition error.
 ulvo_gui_test(voice voice_test.py)
 
+# Odd data from the backend, in the stored list and in a security report; a full local storage.
+ulvo_gui_test(outside_data outside_data_test.py BACKEND TIMEOUT 600 ENV ${ULVO_GUI_NODE})
+
 # Each view fits the 800x600 window or scrolls; the run command's launch step on a machine
 # without python3.12.
 foreach(script IN ITEMS layout run_script)
