@@ -14,10 +14,6 @@ const DEPTH = 100_000;
 const deepJson = (inner) => `${'['.repeat(DEPTH)}${inner}${']'.repeat(DEPTH)}`;
 const TOO_DEEP = '❌ 오류: 응답의 중첩이 너무 깊어 받을 수 없습니다 (최대 127단계).';
 
-beforeEach(async () => {
-  page = await session.openSignedIn(KIM);
-});
-
 const box = () => page.getByRole('textbox');
 const storedText = () => page.evaluate(() => localStorage.getItem('ulvo_chat_history'));
 const stored = async () => JSON.parse((await storedText()) ?? '[]');
@@ -36,6 +32,10 @@ async function send(text) {
 }
 
 describe('a hostile backend', () => {
+  beforeEach(async () => {
+    page = await session.openSignedIn(KIM);
+  });
+
   it('search results whose members are objects are listed as text', async () => {
     await session.backend.fail({
       path: '/api/search/web',
@@ -94,8 +94,15 @@ describe('a hostile backend', () => {
 
 describe('a full storage', () => {
   it('three sends are answered and kept; deleting older conversations stores the list again', async () => {
-    const filled = await page.evaluate(fillHistoryNearQuota, {});
-    await reload();
+    // Filled before the page starts, so that it loads the full list.
+    page = await session.openSignedIn(KIM, {
+      beforeStart: (p) =>
+        p.addInitScript(
+          `if (!sessionStorage.getItem('filled')) sessionStorage.setItem('filled', ` +
+            `JSON.stringify((${fillHistoryNearQuota})()));`,
+        ),
+    });
+    const filled = JSON.parse(await page.evaluate(() => sessionStorage.getItem('filled')));
     await page.getByTitle('오래된 대화 0', { exact: true }).waitFor();
     const before = await storedText();
 
@@ -120,9 +127,8 @@ describe('a full storage', () => {
       deleted += 1;
     }
     await notice.waitFor({ state: 'detached' });
-    await reload();
-    await page.getByTitle('질문 1번입니다').click();
     const [latest] = await stored();
+    assert.equal(latest.title, '질문 1번입니다');
     assert.equal(latest.messages.length, 6);
     assert.equal((await stored()).length, filled.count - deleted + 1);
   });

@@ -144,11 +144,13 @@ export function pageTestSession() {
     session.browser = await openBrowser(session.services);
     return session.browser.page;
   };
-  // A new account at the stand-in, a fresh browser on the page, signed in as it. `beforeSignIn`
-  // runs on the shown gate, for what the page reads when it signs in.
-  session.openSignedIn = async (user, { beforeSignIn } = {}) => {
+  // A new account at the stand-in, a fresh browser on the page, signed in as it. `beforeStart`
+  // runs before the page is loaded, `beforeSignIn` on the shown gate, for what the page reads
+  // when it starts or signs in.
+  session.openSignedIn = async (user, { beforeStart, beforeSignIn } = {}) => {
     await session.backend.signup(user);
     const page = await session.open();
+    await beforeStart?.(page);
     await page.goto(session.services.pageUrl);
     await beforeSignIn?.(page);
     await signIn(page, user);

@@ -34,7 +34,7 @@ export function fillHistoryNearQuota({ key = 'ulvo_chat_history', answerLength =
     }
   };
   // The most whole entries that fit, then one more whose answer takes what room is left, to within
-  // a few characters: less than any exchange needs.
+  // 64 characters: less than any exchange needs.
   let low = 0;
   let high = 256;
   while (fits(listText(high))) [low, high] = [high, high * 2];
@@ -45,7 +45,7 @@ export function fillHistoryNearQuota({ key = 'ulvo_chat_history', answerLength =
   }
   let short = 0;
   let long = answerLength;
-  while (long - short > 8) {
+  while (long - short > 64) {
     const middle = Math.floor((short + long) / 2);
     if (fits(listText(low, entryText(low, answer.slice(0, middle))))) short = middle;
     else long = middle;
