@@ -53,6 +53,14 @@ function(ulvo_gui_test name script)
     ENVIRONMENT "ULVO_APP=$<TARGET_FILE:ulvo-vexil>;${GUI_ENV}")
 endfunction()
 
+# A fault the tray test preloads into the application: the indicator library's own bus
+# connection comes late.
+pkg_check_modules(GUI_TEST_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+add_library(late_bus_shim MODULE gui/late_bus_shim.cpp)
+target_link_libraries(late_bus_shim PRIVATE PkgConfig::GUI_TEST_GIO ${CMAKE_DL_LIBS})
+ulvo_set_warnings(late_bus_shim)
+set(ULVO_GUI_LATE_BUS "ULVO_LATE_BUS_SHIM=$<TARGET_FILE:late_bus_shim>")
+
 # The window, the bridge, menus, sign-in, dialogs, the shortcut and tray, rendering.
 foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray Rendering)
   string(TOLOWER ${group} name)
@@ -61,7 +69,7 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
     set(backend BACKEND) # signing in talks to the backend stand-in
   endif()
   ulvo_gui_test(${name} gui_test.py ${backend} ARGS ${group}
-    ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE})
+    ENV ${ULVO_GUI_SCREENSHOT} ${ULVO_GUI_NODE} ${ULVO_GUI_LATE_BUS})
 endforeach()
 
 # The desktop around the page: the start in a Wayland session, under a window manager, the page's

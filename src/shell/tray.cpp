@@ -13,6 +13,7 @@
 #include "common/app_identity.hpp"
 #include "common/files.hpp"
 #include "shell/menu_model.hpp"
+#include "shell/tray_registration.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -65,6 +66,7 @@ Result<void> build_tray(std::function<void(std::string_view item_id)> on_item,
     app_indicator_set_title(indicator, title.c_str());
     app_indicator_set_menu(indicator, GTK_MENU(menu));
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+    keep_tray_registered(indicator);
     return {};
 }
 

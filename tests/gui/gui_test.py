@@ -5,10 +5,12 @@ which gives a private X server, session bus, unlocked keyring and temporary HOME
 
 import json
 import os
+import queue
 import socket
 import stat
 import subprocess
 import sys
+import threading
 import unittest
 import urllib.request
 
@@ -696,8 +698,18 @@ class ShortcutAndTray(unittest.TestCase):
     def setUp(self):
         self.watcher = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "fake_watcher.py")],
                                         stdout=subprocess.PIPE, text=True)
-        self.assertEqual(self.watcher.stdout.readline().strip(), "READY")
+        # The watcher says READY, then one line per item registered: read with a deadline.
+        self.watcher_lines = queue.Queue()
+        threading.Thread(target=lambda: [self.watcher_lines.put(line.split()) for line in self.watcher.stdout],
+                         daemon=True).start()
+        self.assertEqual(self.watcher_line(), ["READY"])
         self.app = h.Child()
+
+    def watcher_line(self):
+        try:
+            return self.watcher_lines.get(timeout=30)
+        except queue.Empty:
+            raise AssertionError("the StatusNotifier watcher heard of no item") from None
 
     def tearDown(self):
         self.app.close()
@@ -731,8 +743,20 @@ class ShortcutAndTray(unittest.TestCase):
 
     def tray_items(self):
         from gi.repository import Gio, GLib
-        bus_name, path = self.watcher.stdout.readline().split()
         bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+
+        def process_of(bus_name):
+            try:
+                return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                     "GetConnectionUnixProcessID", GLib.Variant("(s)", (bus_name,)), None,
+                                     Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+            except GLib.Error:
+                return None  # an application that has ended
+
+        # The item this application registered (an earlier one's may come first).
+        bus_name, path = self.watcher_line()
+        while process_of(bus_name) != self.app.process.pid:
+            bus_name, path = self.watcher_line()
         menu_path = bus.call_sync(bus_name, path, "org.freedesktop.DBus.Properties", "Get",
                                   GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Menu")), None,
                                   Gio.DBusCallFlags.NONE, 5000).unpack()[0]
@@ -751,6 +775,17 @@ class ShortcutAndTray(unittest.TestCase):
                     raise
 
         return [label for label in labels if label], click
+
+    def test_tray_registers_when_the_indicator_library_gets_its_bus_late(self):
+        # The library loses its own registration when its bus connection comes after the watcher's
+        # name; the preloaded fault makes it so on every start, and the application registers its
+        # item in the library's place.
+        self.app.close()
+        self.app = h.Child(env={"LD_PRELOAD": os.environ["ULVO_LATE_BUS_SHIM"]})
+        labels, click = self.tray_items()
+        self.assertEqual(labels, ["ULVO 열기", "종료"])
+        click("종료", ends_process=True)
+        self.assertEqual(self.app.process.wait(timeout=20), 0)
 
     def test_tray_items_show_and_quit(self):
         labels, click = self.tray_items()

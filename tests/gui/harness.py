@@ -187,8 +187,9 @@ class Page:
 class Child:
     """The application started directly (no WebDriver), for what only X11 and D-Bus observe."""
 
-    def __init__(self, *args):
-        self.process = subprocess.Popen([APP, *args])
+    def __init__(self, *args, env=None):
+        """`env`: variables added to the application's environment."""
+        self.process = subprocess.Popen([APP, *args], env=None if env is None else {**os.environ, **env})
         self.window = wait_for(lambda: (visible_windows(TITLE) or [None])[0], what="the main window")
 
     def close(self):
