@@ -442,11 +442,6 @@ class Keyring(g.WebDriverCase):
     def after_a_frame(self):
         self.driver.execute("await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));")
 
-    def reload(self):
-        self.driver.execute("window.__ulvo_before_reload = true; setTimeout(() => location.reload(), 0);")
-        h.wait_for(lambda: self.driver.execute("return window.__ulvo_before_reload === undefined;"),
-                   what="the reloaded page")
-
     def fill_and_send(self, texts):
         for n, text in enumerate(texts, start=1):
             self.driver.type(f".auth-form label:nth-of-type({n}) input", text)
@@ -471,7 +466,7 @@ class Keyring(g.WebDriverCase):
     def test_2_at_start_the_prompt_comes_before_the_form(self):
         self.lock()
         before = h.visible_windows(".*")
-        self.reload()
+        self.driver.refresh()
         # Whatever shows while the prompt waits is recorded from the reloaded page's start on.
         self.driver.execute("""
             window.__ulvo_form_seen = document.querySelector('.auth-form') !== null;
@@ -489,7 +484,7 @@ class Keyring(g.WebDriverCase):
     def test_3_prompt_cancelled_at_start_then_at_sign_in(self):
         self.lock()
         before = h.visible_windows(".*")
-        self.reload()
+        self.driver.refresh()
         self.answer(self.prompt(before), None)
         # The token could not be read: the user is asked to sign in.
         h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")

@@ -110,6 +110,12 @@ class WebDriver:
     def url(self):
         return self._call("GET", f"/session/{self.session}/url")
 
+    def refresh(self):
+        """Reloads the page and answers once the new document has loaded. A script that reloads
+        the page leaves the next call to meet the unload, which the driver fails ("Callback was
+        not called before the unload event")."""
+        self._call("POST", f"/session/{self.session}/refresh", {})
+
     def alert_text(self):
         """The text of the page's alert or confirm that is open, or None (WebKit answers them
         itself under WebDriver, through these user-prompt endpoints)."""
@@ -224,11 +230,8 @@ def sign_in_as_returning_user(driver, page, token, user):
     driver.execute("localStorage.setItem('auth_user', arguments[0]);", json.dumps(user))
     page.shell("credential.set", {"account": "auth_token", "secret": token})
     # The first page may sign in too: the chat view counts once the reloaded page shows it.
-    # The reload waits for the script's answer: a page unloading under a running script makes the
-    # driver fail the call ("Callback was not called before the unload event").
-    driver.execute("window.__ulvo_before_reload = true; setTimeout(() => location.reload(), 0);")
-    wait_for(lambda: driver.execute("return window.__ulvo_before_reload === undefined;")
-             and shown(driver, ".chat-view"), what="the chat view")
+    driver.refresh()
+    wait_for(lambda: shown(driver, ".chat-view"), what="the chat view")
 
 
 def window_geometry(window):

@@ -45,9 +45,8 @@ class OutsideDataInWindow(unittest.TestCase):
         self.reload()
 
     def reload(self):
-        self.driver.execute("window.__ulvo_before_reload = true; location.reload();")
-        h.wait_for(lambda: self.driver.execute("return window.__ulvo_before_reload === undefined;")
-                   and self.shown(".chat-view"), timeout=WAIT, what="the reloaded page")
+        self.driver.refresh()
+        h.wait_for(lambda: self.shown(".chat-view"), timeout=WAIT, what="the reloaded page")
 
     def shown(self, css):
         return h.shown(self.driver, css)
