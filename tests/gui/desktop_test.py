@@ -12,6 +12,7 @@ import os
 import queue
 import subprocess
 import sys
+import tempfile
 import threading
 import unittest
 
@@ -101,9 +102,20 @@ class Openbox:
     """A window manager on the X server: minimize, frames and placement as on a desktop."""
 
     def __init__(self):
-        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        h.wait_for(self.managing, what="openbox")
+        self.output = tempfile.TemporaryFile("w+", dir=SESSION)
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=self.output, stderr=subprocess.STDOUT)
+        try:
+            h.wait_for(self.managing, timeout=60, what="openbox")
+        except AssertionError:
+            # What it said tells a window manager that ended from one that hangs.
+            status = self.process.poll()
+            if status is None:
+                self.process.kill()
+                self.process.wait(timeout=20)
+            self.output.seek(0)
+            state = "still running" if status is None else f"ended with status {status}"
+            raise AssertionError(f"openbox did not manage the screen ({state}); "
+                                 f"it said: {self.output.read()!r}") from None
 
     @staticmethod
     def managing():
@@ -113,6 +125,7 @@ class Openbox:
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=20)
+        self.output.close()
 
 
 class Started:
