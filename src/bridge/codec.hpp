@@ -115,12 +115,12 @@ template <class R> void answer_with(Reply& reply, R&& result) {
         if (result)
             reply.resolve(nullptr);
         else
-            reply.reject(std::move(result).error());
+            reply.reject(std::forward<R>(result).error());
     } else if constexpr (is_result<Value>) {
         if (result)
             reply.resolve(make_answer(*std::forward<R>(result)));
         else
-            reply.reject(std::move(result).error());
+            reply.reject(std::forward<R>(result).error());
     } else {
         reply.resolve(make_answer(std::forward<R>(result)));
     }

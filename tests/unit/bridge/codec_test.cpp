@@ -154,5 +154,23 @@ TEST(DecodeConfig, WholeNumberTemperatureIsAFloat) {
     EXPECT_EQ(workspace::to_json(*decoded)["temperature"].dump(), "1.0");
 }
 
+// An outcome the caller still holds is answered from a copy: its error text stays with it.
+TEST(AnswerWith, AHeldOutcomeIsCopiedNotTaken) {
+    std::string answered;
+    const auto answer = [&answered](auto& held) {
+        Reply reply([&answered](const Result<Answer>& outcome) { answered = outcome.error(); });
+        answer_with(reply, held);
+    };
+    Result<void> failed = Error{"disk full"};
+    answer(failed);
+    EXPECT_EQ(answered, "disk full");
+    EXPECT_EQ(failed.error(), "disk full");
+
+    Result<std::string> missing = Error{"no such record"};
+    answer(missing);
+    EXPECT_EQ(answered, "no such record");
+    EXPECT_EQ(missing.error(), "no such record");
+}
+
 } // namespace
 } // namespace ulvo::bridge
