@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 declare -A packages=(
   # libsimdjson-dev is for the reader benchmark only (a side-by-side figure); nothing else uses it.
-  [core]="g++ cmake ninja-build pkg-config clang-format nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libbrotli-dev python3"
+  [core]="g++ cmake ninja-build pkg-config clang-format clang-tidy nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libbrotli-dev python3"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="chromium"
   # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean and emoji;

@@ -29,7 +29,8 @@ class Answer {
     // Whatever makes a JSON value makes an answer (null, a text, a number, a value itself).
     template <class T>
     requires(!std::is_same_v<std::remove_cvref_t<T>, Answer> && std::is_constructible_v<Json, T&&>)
-        // NOLINTNEXTLINE(google-explicit-constructor)
+        // Implicit by design; the constraint keeps it from standing in for copy and move.
+        // NOLINTNEXTLINE(google-explicit-constructor,bugprone-forwarding-reference-overload)
         Answer(T&& value)
         : m_form(std::in_place_type<Json>, std::forward<T>(value)) {}
     static Answer from_writer(std::shared_ptr<const AnswerWriter> writer);

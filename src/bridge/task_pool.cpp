@@ -12,7 +12,7 @@ namespace ulvo::bridge {
 namespace {
 
 constexpr auto k_idle_timeout = std::chrono::seconds(30);
-const std::size_t k_kept_workers = std::max(2u, std::thread::hardware_concurrency());
+const std::size_t k_kept_workers = std::max(2U, std::thread::hardware_concurrency());
 
 bool start_thread(std::function<void()> work) {
     try {
@@ -26,7 +26,7 @@ bool start_thread(std::function<void()> work) {
 } // namespace
 
 TaskPool& TaskPool::shared() {
-    static TaskPool* pool = new TaskPool(k_default_max_workers);
+    static auto* pool = new TaskPool(k_default_max_workers);
     return *pool;
 }
 

@@ -66,7 +66,7 @@ inline bool same_first_bytes_of_32(const char* a, const char* b, std::size_t n) 
                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
     };
     const std::uint32_t equal = equal16(a, b) | equal16(a + 16, b + 16) << 16;
-    const std::uint32_t wanted = n >= 32 ? ~0u : (1u << n) - 1;
+    const std::uint32_t wanted = n >= 32 ? ~0U : (1U << n) - 1;
     return (equal & wanted) == wanted;
 #else
     return std::memcmp(a, b, n) == 0;

@@ -2,10 +2,10 @@
 #include "common/diagnostics.hpp"
 
 #include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <mutex>
 #include <string>

@@ -36,7 +36,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // sees half a file and a crash leaves the old content. Temporary files of this target left by
 // writers that died are removed first. A new file gets `mode` (less the umask); a replaced
 // file keeps its mode unless `exact_mode` forces one (files holding secrets).
-Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view content,
+Result<void> write_file_atomic(const std::filesystem::path& requested, std::string_view content,
                                std::optional<mode_t> exact_mode = std::nullopt);
 
 // Writes a user's file as a plain write does: the file is opened for writing (created with

@@ -4,13 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <system_error>
@@ -18,8 +18,6 @@
 
 #include "common/files.hpp"
 #include "common/text_format.hpp"
-
-extern char** environ;
 
 namespace ulvo {
 namespace {
@@ -48,10 +46,10 @@ std::vector<std::string> build_environment(const ProcessRequest& request) {
     for (const auto& [name, value] : request.env) {
         const auto it = index.find(name);
         if (it != index.end()) {
-            entries[it->second] = name + "=" + value;
+            entries[it->second] = fill("{}={}", name, value);
         } else {
             index[name] = entries.size();
-            entries.push_back(name + "=" + value);
+            entries.push_back(fill("{}={}", name, value));
         }
     }
     return entries;
@@ -101,7 +99,9 @@ std::string start_failure_text(const ProcessRequest& request, int error_number) 
 // The one place children are started; both kinds of run share it.
 Result<Spawned> spawn(const ProcessRequest& request, Input input) {
     if (holds_nul(request)) return Error{std::string(k_nul_in_request_text)};
-    Pipe in, out, err;
+    Pipe in;
+    Pipe out;
+    Pipe err;
     if ((input == Input::pipe && !in.open()) || !out.open() || !err.open())
         return Error{os_error_text(errno)};
 
@@ -117,7 +117,8 @@ Result<Spawned> spawn(const ProcessRequest& request, Input input) {
     // The child starts with default signal handling, whatever the application changed.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t defaults, empty;
+    sigset_t defaults;
+    sigset_t empty;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigemptyset(&empty);

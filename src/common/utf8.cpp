@@ -25,7 +25,9 @@ std::size_t valid_sequence(std::string_view s, std::size_t i, std::size_t& bad) 
     bad = 1;
     if (lead < 0x80) return 1;
     std::size_t need;
-    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the first continuation byte
+    // The allowed range of the first continuation byte.
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         need = 1;
     } else if (lead >= 0xE0 && lead <= 0xEF) {

@@ -52,10 +52,10 @@ class Outstanding {
 };
 
 void dispatch(const std::shared_ptr<AppHandle>& app, LineWriter& out, Outstanding& outstanding,
-              std::string name, Json args, std::optional<Json> id) {
+              std::string name, Json args, const std::optional<Json>& id) {
     outstanding.add();
     auto window = std::make_shared<invoke::LineWindow>(out, id);
-    bridge::Reply reply([&out, &outstanding, id](Result<bridge::Answer> outcome) {
+    bridge::Reply reply([&out, &outstanding, id](const Result<bridge::Answer>& outcome) {
         out.write_text(bridge::envelope_text(outcome, id ? &*id : nullptr));
         outstanding.done();
     });
@@ -111,6 +111,9 @@ int run_batch(const std::shared_ptr<AppHandle>& app, LineWriter& out) {
 
 } // namespace
 
+// Every input is checked before the library calls that could throw on it; what is left (memory
+// running out) ends the program as an uncaught exception does.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
     auto app = std::make_shared<invoke::InvokeApp>();
     LineWriter out;

@@ -96,7 +96,8 @@ Result<void> install_agent(std::string agentId) {
     return run_agent_change("install_agent", "에이전트 설치", std::move(agentId));
 }
 
-Result<void> setup_oauth(std::string service, std::string clientId, std::string clientSecret) {
+Result<void> setup_oauth(const std::string& service, const std::string& clientId,
+                         std::string clientSecret) {
     // The secret is read from standard input as exact UTF-8, so no newline translation can
     // change it; it never stands in the program text or the argument list.
     const std::string program =

@@ -16,7 +16,8 @@ std::vector<workspace::Agent> discover_agents();
 Result<void> enable_agent(std::string agentId);
 Result<void> install_agent(std::string agentId);
 // The client secret reaches the child only through its standard input.
-Result<void> setup_oauth(std::string service, std::string clientId, std::string clientSecret);
+Result<void> setup_oauth(const std::string& service, const std::string& clientId,
+                         std::string clientSecret);
 Result<workspace::NPUInfo> get_npu_info();
 
 } // namespace ulvo::runner

@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t k_default_history_limit = 50;
 
 Result<DecodedRun> run_image_program(std::string_view function,
-                                     std::vector<ProgramArgument> arguments) {
+                                     const std::vector<ProgramArgument>& arguments) {
     return run_decoded({"python3.12",
                         {"-c", core_module_program("src.core.image_generator", "image_generator",
                                                    function, arguments)},

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/files.hpp"
+#include "common/text_format.hpp"
 
 namespace ulvo::shell {
 namespace fs = std::filesystem;
@@ -68,7 +69,7 @@ fs::path download_target(const fs::path& directory, std::string_view suggested) 
     fs::path candidate = directory / fitted_download_name(stem, "", extension, longest);
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
-        const std::string number = " (" + std::to_string(n) + ")";
+        const std::string number = fill(" ({})", n);
         candidate = directory / fitted_download_name(stem, number, extension, longest);
     }
     return candidate;

@@ -67,14 +67,14 @@ Result<void> done_or(const fs::path& path, const std::error_code& ec) {
 
 } // namespace
 
-Result<bool> exists(PageHost& host, std::string path) {
+Result<bool> exists(PageHost& host, const std::string& path) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     std::error_code ec;
     return fs::exists(*confined, ec);
 }
 
-Result<Json> read_file(PageHost& host, std::string path) {
+Result<Json> read_file(PageHost& host, const std::string& path) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     auto bytes = read_file_bytes(*confined);
@@ -85,13 +85,13 @@ Result<Json> read_file(PageHost& host, std::string path) {
     return values;
 }
 
-Result<std::string> read_text_file(PageHost& host, std::string path) {
+Result<std::string> read_text_file(PageHost& host, const std::string& path) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     return ulvo::read_text_file(*confined);
 }
 
-Result<void> write_file(PageHost& host, std::string path, Json contents) {
+Result<void> write_file(PageHost& host, const std::string& path, const Json& contents) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     auto bytes = bytes_from(contents);
@@ -100,7 +100,7 @@ Result<void> write_file(PageHost& host, std::string path, Json contents) {
     return write_file_in_place(*confined, *bytes);
 }
 
-Result<Json> read_dir(PageHost& host, std::string path, std::optional<bool> recursive) {
+Result<Json> read_dir(PageHost& host, const std::string& path, std::optional<bool> recursive) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     std::error_code ec;
@@ -111,7 +111,7 @@ Result<Json> read_dir(PageHost& host, std::string path, std::optional<bool> recu
     return listing;
 }
 
-Result<void> create_dir(PageHost& host, std::string path, std::optional<bool> recursive) {
+Result<void> create_dir(PageHost& host, const std::string& path, std::optional<bool> recursive) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     std::error_code ec;
@@ -122,7 +122,7 @@ Result<void> create_dir(PageHost& host, std::string path, std::optional<bool> re
     return done_or(*confined, ec);
 }
 
-Result<void> remove_dir(PageHost& host, std::string path, std::optional<bool> recursive) {
+Result<void> remove_dir(PageHost& host, const std::string& path, std::optional<bool> recursive) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     std::error_code ec;
@@ -135,7 +135,7 @@ Result<void> remove_dir(PageHost& host, std::string path, std::optional<bool> re
     return done_or(*confined, ec);
 }
 
-Result<void> remove_file(PageHost& host, std::string path) {
+Result<void> remove_file(PageHost& host, const std::string& path) {
     auto confined = host.file_scope().confine(path);
     if (!confined) return Error{std::move(confined).error()};
     std::error_code ec;
@@ -146,7 +146,7 @@ Result<void> remove_file(PageHost& host, std::string path) {
     return done_or(*confined, ec);
 }
 
-Result<void> copy_file(PageHost& host, std::string path, std::string destination) {
+Result<void> copy_file(PageHost& host, const std::string& path, const std::string& destination) {
     auto from = host.file_scope().confine(path);
     if (!from) return Error{std::move(from).error()};
     auto to = host.file_scope().confine(destination);
@@ -156,7 +156,7 @@ Result<void> copy_file(PageHost& host, std::string path, std::string destination
     return done_or(*from, ec);
 }
 
-Result<void> rename(PageHost& host, std::string path, std::string new_path) {
+Result<void> rename(PageHost& host, const std::string& path, const std::string& new_path) {
     auto from = host.file_scope().confine(path);
     if (!from) return Error{std::move(from).error()};
     auto to = host.file_scope().confine(new_path);

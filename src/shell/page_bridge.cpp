@@ -41,7 +41,7 @@ class PendingReply {
 bridge::Reply reply_for(std::unique_ptr<PendingReply> pending) {
     // The sink runs once, on any thread; the pending reply moves to the main thread with it.
     auto holder = std::make_shared<std::unique_ptr<PendingReply>>(std::move(pending));
-    return bridge::Reply([holder](Result<bridge::Answer> outcome) {
+    return bridge::Reply([holder](const Result<bridge::Answer>& outcome) {
         std::shared_ptr<PendingReply> reply(std::move(*holder));
         if (!reply) return;
         std::string text = reply_text(outcome);

@@ -16,7 +16,7 @@ namespace {
 
 using enum OperationThread;
 
-void event_emit(PageHost& host, std::string event, std::optional<Json> payload) {
+void event_emit(PageHost& host, const std::string& event, const std::optional<Json>& payload) {
     host.window().emit(event, payload.value_or(Json(nullptr)));
 }
 
@@ -38,7 +38,7 @@ void choose(PageHost& host, const ChooserSpec& spec, bridge::Reply reply) {
 }
 
 void dialog_open(PageHost& host, std::optional<bool> directory, std::optional<bool> multiple,
-                 std::optional<std::string> title, bridge::Reply reply) {
+                 const std::optional<std::string>& title, bridge::Reply reply) {
     ChooserSpec spec;
     const bool folder = directory.value_or(false);
     spec.kind =
@@ -49,8 +49,8 @@ void dialog_open(PageHost& host, std::optional<bool> directory, std::optional<bo
     choose(host, spec, std::move(reply));
 }
 
-void dialog_save(PageHost& host, std::optional<std::string> title,
-                 std::optional<std::string> default_path, bridge::Reply reply) {
+void dialog_save(PageHost& host, const std::optional<std::string>& title,
+                 const std::optional<std::string>& default_path, bridge::Reply reply) {
     ChooserSpec spec;
     spec.kind = FileDialogRequest::Kind::save_file;
     spec.title = title.value_or("");
@@ -62,7 +62,7 @@ void dialog_save(PageHost& host, std::optional<std::string> title,
 }
 
 void message_box(PageHost& host, MessageKind kind, std::string message,
-                 std::optional<std::string> title, std::optional<std::string> level,
+                 const std::optional<std::string>& title, const std::optional<std::string>& level,
                  bridge::Reply reply) {
     const MessageSpec spec{kind, title.value_or(std::string(k_product_name)), std::move(message),
                            level.value_or("info")};
@@ -73,30 +73,29 @@ void message_box(PageHost& host, MessageKind kind, std::string message,
 }
 
 template <MessageKind Kind>
-void dialog_box(PageHost& host, std::string message, std::optional<std::string> title,
-                std::optional<std::string> level, bridge::Reply reply) {
-    message_box(host, Kind, std::move(message), std::move(title), std::move(level),
-                std::move(reply));
+void dialog_box(PageHost& host, std::string message, const std::optional<std::string>& title,
+                const std::optional<std::string>& level, bridge::Reply reply) {
+    message_box(host, Kind, std::move(message), title, level, std::move(reply));
 }
 
-Result<void> shell_open(PageHost& host, std::string url) {
+Result<void> shell_open(PageHost& host, const std::string& url) {
     if (!shell_open_allowed(url)) return Error{fill("shell open refused by the URL rule: {}", url)};
     return host.open_outside(url);
 }
 
-Result<void> http_fetch(std::optional<std::string> url) {
+Result<void> http_fetch(const std::optional<std::string>& url) {
     return Error{fill("HTTP through the shell is not allowed (empty scope): {}", url.value_or(""))};
 }
 
-Result<void> credential_set(PageHost& host, std::string account, std::string secret) {
+Result<void> credential_set(PageHost& host, const std::string& account, const std::string& secret) {
     return host.credentials().store(account, secret);
 }
 
-Result<std::optional<std::string>> credential_get(PageHost& host, std::string account) {
+Result<std::optional<std::string>> credential_get(PageHost& host, const std::string& account) {
     return host.credentials().read(account);
 }
 
-Result<void> credential_delete(PageHost& host, std::string account) {
+Result<void> credential_delete(PageHost& host, const std::string& account) {
     return host.credentials().remove(account);
 }
 
@@ -109,7 +108,7 @@ Json window_info(PageHost& host) {
 }
 
 // Measuring only: native events at full speed from a worker.
-void trace_emit(PageHost& host, std::optional<std::string> event,
+void trace_emit(PageHost& host, const std::optional<std::string>& event,
                 std::optional<std::int32_t> count) {
     const std::string name = event.value_or("trace");
     for (std::int32_t i = 0; i < count.value_or(0); ++i)

@@ -62,7 +62,7 @@ int install_day(long long seconds_since_epoch) {
     return static_cast<int>(seconds_since_epoch % 28) + 1;
 }
 
-Result<InstalledApp> install_app(std::string appId, [[maybe_unused]] Json config) {
+Result<InstalledApp> install_app(std::string appId, [[maybe_unused]] const Json& config) {
     const auto catalog = get_available_apps();
     const auto entry = std::find_if(catalog.begin(), catalog.end(),
                                     [&](const AppItem& app) { return app.id == appId; });

@@ -17,7 +17,7 @@ Result<std::vector<InstalledApp>> get_installed_apps();
 
 // Adds the catalog entry `appId` to the store. `config` is accepted and not kept: the record
 // has no place for it.
-Result<InstalledApp> install_app(std::string appId, Json config);
+Result<InstalledApp> install_app(std::string appId, const Json& config);
 // Switches the first stored app with that id on; an id that is not stored changes nothing.
 Result<void> enable_app(std::string appId);
 // Removes every stored app with that id.

@@ -9,7 +9,7 @@
 namespace ulvo::workspace {
 namespace {
 
-Result<std::optional<std::string>> ask(AppHandle& app, FileDialogRequest request) {
+Result<std::optional<std::string>> ask(AppHandle& app, const FileDialogRequest& request) {
     auto answer = app.dialogs().choose_path(request);
     if (!answer) return Error{fill("채널 오류: {}", answer.error())};
     if (!*answer) return std::optional<std::string>{};

@@ -58,7 +58,7 @@ Result<void> save_chat(const AppHandle& app, ChatHistoryItem item) {
 }
 
 Result<void> delete_chat_record([[maybe_unused]] const AppHandle& app,
-                                [[maybe_unused]] std::string id) {
+                                [[maybe_unused]] const std::string& id) {
     return {};
 }
 

@@ -19,6 +19,6 @@ Result<std::vector<ChatHistoryItem>> get_chat_history(const AppHandle& app);
 Result<void> save_chat(const AppHandle& app, ChatHistoryItem item);
 
 // Answers success and changes nothing: the history keeps the entry.
-Result<void> delete_chat_record(const AppHandle& app, std::string id);
+Result<void> delete_chat_record(const AppHandle& app, const std::string& id);
 
 } // namespace ulvo::workspace

@@ -504,7 +504,8 @@ __attribute__((target("avx2"))) bool JsonTextReader::unescape_wide(std::string& 
     std::memcpy(room(64), text.data() + start, length);
     for (;;) {
         // text[i] is a backslash.
-        const char unescaped = i + 1 < n ? k_unescaped[static_cast<unsigned char>(text[i + 1])] : 0;
+        const char unescaped =
+            i + 1 < n ? k_unescaped[static_cast<unsigned char>(text[i + 1])] : '\0';
         if (unescaped != 0) {
             char* buffer = room(1);
             buffer[length++] = unescaped;
@@ -514,7 +515,7 @@ __attribute__((target("avx2"))) bool JsonTextReader::unescape_wide(std::string& 
             std::string decoded;
             if (!parse_escape(decoded)) return false;
             char* buffer = room(decoded.size());
-            std::memcpy(buffer + length, decoded.data(), decoded.size());
+            decoded.copy(buffer + length, decoded.size());
             length += decoded.size();
             i = m_index;
         }
@@ -793,7 +794,6 @@ bool JsonTextReader::skip_value() {
         } else if (enclosing) {
             accept_comma = true;
             frame = enclosing;
-            enclosing = 0;
         } else if (!open.empty()) {
             accept_comma = true;
             frame = open.back();

@@ -38,20 +38,20 @@ Result<std::string> write_and_answer(const std::string& path, const std::string&
 
 } // namespace
 
-Result<std::string> read_file(std::string path) { return read_text_file(path); }
+Result<std::string> read_file(const std::string& path) { return read_text_file(path); }
 
-Result<std::vector<std::string>> list_files(std::string dir) {
+Result<std::vector<std::string>> list_files(const std::string& dir) {
     auto names = directory_entries(dir);
     if (!names) return names;
     std::erase_if(*names, [](const std::string& name) { return !is_valid_utf8(name); });
     return names;
 }
 
-Result<std::string> create_file(std::string path, std::string content) {
+Result<std::string> create_file(const std::string& path, const std::string& content) {
     return write_and_answer(path, content, "파일 저장됨: {}");
 }
 
-Result<std::string> save_file_to_location(std::string path, std::string content) {
+Result<std::string> save_file_to_location(const std::string& path, const std::string& content) {
     return write_and_answer(path, content, "파일이 저장되었습니다: {}");
 }
 

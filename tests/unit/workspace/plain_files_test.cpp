@@ -58,7 +58,7 @@ TEST_F(PlainFiles, ReadRefusesPipesAndDevicesInsteadOfHanging) {
 
 struct NativeWriter {
     const char* name;
-    Result<std::string> (*command)(std::string, std::string);
+    Result<std::string> (*command)(const std::string&, const std::string&);
 };
 
 const NativeWriter k_native_writers[] = {{"create_file", &create_file},
