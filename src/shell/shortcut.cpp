@@ -59,7 +59,7 @@ Result<void> grab_on_x_server(std::shared_ptr<MainWindow> window) {
 void bind_through_portal(std::shared_ptr<MainWindow> window,
                          std::function<void(const std::string&)> late_failure) {
     PortalShortcutHandlers handlers;
-    handlers.pressed = [window](const std::string& activation_token) {
+    handlers.pressed = [window = std::move(window)](const std::string& activation_token) {
         toggle_main_window(*window, GDK_CURRENT_TIME, activation_token);
     };
     handlers.failed = std::move(late_failure);
