@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; the output ends with ctest's summary.
-#   scripts/test.sh [ctest arguments...]     e.g. scripts/test.sh -L unit
+# Builds everything and runs every test; then builds the core with AddressSanitizer and UBSan
+# (folder build-sanitized, without the desktop shell) and runs its unit and integration tests
+# again there. The output ends with ctest's summary of that second run.
+#   scripts/test.sh                       everything
+#   scripts/test.sh [ctest arguments...]  only the tests of the main build they select, e.g. -L unit
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+if [ $# -gt 0 ]; then
+  exec ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+fi
+
+status=0
+ctest --test-dir build --output-on-failure -j"$(nproc)" || status=$?
+cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Debug -DULVO_WERROR=ON \
+  -DULVO_SANITIZE=ON -DULVO_BUILD_GUI=OFF -DULVO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-sanitized
+ctest --test-dir build-sanitized --output-on-failure -j"$(nproc)" -L 'unit|integration' ||
+  status=$?
+exit "$status"
