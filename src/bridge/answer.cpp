@@ -6,7 +6,7 @@
 namespace ulvo::bridge {
 
 Answer Answer::from_writer(std::shared_ptr<const AnswerWriter> writer) {
-    return Answer(Writer(std::move(writer)));
+    return Answer(std::move(writer));
 }
 
 void Answer::append_compact_text(std::string& out) const {

@@ -75,9 +75,9 @@ template <class Param> struct ArgumentSlot {
 
     decltype(auto) take(CommandCall& call) {
         if constexpr (is_app_param<Param>)
-            return static_cast<AppHandle&>(*call.app);
+            return *call.app; // an lvalue, so decltype(auto) makes it a reference
         else if constexpr (is_window_param<Param>)
-            return static_cast<Window&>(*call.window);
+            return *call.window;
         else
             return std::move(*value);
     }

@@ -93,7 +93,7 @@ template <class Param> struct OperationSlot {
 
     decltype(auto) take(PageCall& call) {
         if constexpr (is_host_param<Param>)
-            return static_cast<PageHost&>(call.host);
+            return call.host; // the member is a reference
         else if constexpr (is_reply_param<Param>)
             return std::move(call.reply);
         else
