@@ -73,7 +73,7 @@ std::filesystem::path get_config_dir(const AppHandle& app) {
     const auto configured = app.config_dir();
     // The working directory, taken when there is no configuration directory, is not ours to
     // create or change.
-    if (!configured) return std::filesystem::path(".");
+    if (!configured) return {"."};
     // The directory holds the settings with the user's API keys: keep it private, also when an
     // earlier version or another program made it open to others.
     ensure_directory(*configured);
