@@ -121,7 +121,7 @@ class ChatInWindow(unittest.TestCase):
         self.assertEqual(stored[0]["input"], "vitest 사용법 알려주세요")
         self.assertEqual(self.driver.execute("return document.querySelector('.input-text').value;"), "")
         target = os.environ.get("ULVO_SCREENSHOT", os.path.join(HOME, "screenshot.png")).replace(".png", "-chat.png")
-        window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], timeout=WAIT, what="the main window")
+        window = self.driver.main_window(timeout=WAIT)
         subprocess.run(["import", "-window", window, target], check=True, timeout=60)
 
     def entry(self, title):

@@ -238,7 +238,7 @@ class WindowManager(unittest.TestCase):
     def test_the_page_is_800_by_600_below_the_menu_bar(self):
         driver = h.WebDriver()
         self.addCleanup(driver.close)
-        window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+        window = driver.main_window()
         self.assertEqual(driver.execute("return [innerWidth, innerHeight];"), [800, 600])
         _, _, width, height = h.window_geometry(window)
         self.assertEqual(width, 800)
@@ -277,7 +277,7 @@ class ScriptDialogs(unittest.TestCase):
         driver = h.WebDriver()
         try:
             page = h.Page(driver)
-            window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+            window = driver.main_window()
             driver.execute("localStorage.setItem('ulvo_chat_history', arguments[0]);", json.dumps([cls.CONVERSATION]))
             h.sign_in_as_returning_user(driver, page, "tok-dialogs", {"username": "kim", "email": "kim@example.com"})
             h.wait_for(lambda: h.shown(driver, ".history-item"), what="the conversation in the sidebar")

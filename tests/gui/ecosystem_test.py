@@ -62,7 +62,7 @@ class EcosystemView(unittest.TestCase):
         os.chdir(platform_root())
         cls.driver = h.WebDriver()
         cls.addClassCleanup(cls.driver.close)
-        cls.window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+        cls.window = cls.driver.main_window()
         cls.sign_up_and_open_the_view()
 
     @classmethod

@@ -91,7 +91,7 @@ class WebDriverCase(unittest.TestCase):
         cls.opened = install_fake_opener()
         cls.driver = h.WebDriver()
         cls.page = h.Page(cls.driver)
-        cls.window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+        cls.window = cls.driver.main_window()
 
     @classmethod
     def tearDownClass(cls):
@@ -627,7 +627,7 @@ class Rendering(unittest.TestCase):
     def menu_closes_cleanly(self, name):
         driver = h.WebDriver()
         try:
-            window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+            window = driver.main_window()
             # Only the page is compared: the menu bar itself shows which item was last used.
             page_top = h.page_top(driver, window)
             h.focus_window(window)
@@ -679,8 +679,7 @@ class Rendering(unittest.TestCase):
     def test_first_frames_show_the_page_background(self):
         app = subprocess.Popen([h.APP])
         try:
-            window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], interval=0.005,
-                                timeout=90, what="the main window")
+            window = h.main_window_of([app.pid], interval=0.005, timeout=90)
             frames = [h.Shot(window) for _ in range(12)]
         finally:
             app.terminate()

@@ -42,6 +42,36 @@ def visible_windows(name):
     return xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
 
 
+def process_tree(root):
+    """`root` and the ids of all its descendants, from /proc."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue  # a process that has just ended
+        children.setdefault(parent, []).append(int(entry))
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def main_windows_of(pids):
+    """The visible main windows of these processes. Found by title alone, the window of an instance
+    that has just ended (the X server removes it a moment later) passes for the new one's."""
+    return [window for pid in pids for window in
+            xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", f"^{TITLE}$", check=False)]
+
+
+def main_window_of(pids, **wait):
+    """Waits for the first of `main_windows_of(pids)`; `wait`: wait_for's timeout and interval."""
+    return wait_for(lambda: (main_windows_of(pids) or [None])[0], what="the main window", **wait)
+
+
 def named_windows():
     """Visible windows that carry a name (GTK also maps unnamed helper windows)."""
     named = []
@@ -129,13 +159,21 @@ class WebDriver:
     def answer_alert(self, accept=True):
         self._call("POST", f"/session/{self.session}/alert/{'accept' if accept else 'dismiss'}", {})
 
+    def main_window(self, **wait):
+        """The main window of the application this driver started (through a launcher too)."""
+        return wait_for(lambda: (main_windows_of(process_tree(self.driver.pid)) or [None])[0],
+                        what="the main window", **wait)
+
     def close(self):
+        """Ends the session and the driver; answers once the application's windows are gone."""
+        windows = main_windows_of(process_tree(self.driver.pid))
         try:
             self._call("DELETE", f"/session/{self.session}")
         finally:
             self.driver.terminate()
             self.driver.wait(timeout=20)
             self.log.close()
+        wait_for(lambda: not set(windows) & set(visible_windows(TITLE)), what="the application's window to go")
 
 
 class Page:
@@ -196,12 +234,14 @@ class Child:
     def __init__(self, *args, env=None):
         """`env`: variables added to the application's environment."""
         self.process = subprocess.Popen([APP, *args], env=None if env is None else {**os.environ, **env})
-        self.window = wait_for(lambda: (visible_windows(TITLE) or [None])[0], what="the main window")
+        self.window = main_window_of([self.process.pid])
 
     def close(self):
+        """Ends the application; answers once its window is gone."""
         if self.process.poll() is None:
             self.process.terminate()
         self.process.wait(timeout=20)
+        wait_for(lambda: self.window not in visible_windows(TITLE), what="the application's window to go")
 
 
 def shown(driver, css):

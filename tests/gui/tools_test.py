@@ -58,7 +58,7 @@ class ToolsHub(unittest.TestCase):
         cls.driver = h.WebDriver()
         cls.addClassCleanup(cls.driver.close)
         cls.page = h.Page(cls.driver)
-        cls.window = h.wait_for(lambda: (h.visible_windows(h.TITLE) or [None])[0], what="the main window")
+        cls.window = cls.driver.main_window()
         h.sign_in_as_returning_user(cls.driver, cls.page, "gui-tools-token",
                                     {"username": "도구시험", "email": "tools@example.com"})
 
