@@ -363,7 +363,23 @@ describe('inside the shell', () => {
           },
         });
       }
-      const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+      // Whether the application was in the page when the notice's box opened.
+      const appShownAtNotice = [];
+      const alert = vi
+        .spyOn(window, 'alert')
+        .mockImplementation(() => appShownAtNotice.push(screen.queryByTestId('sidebar') !== null));
+      // A frame, and a timeout within it, that come at once, ahead of the render the page still
+      // has pending: the order a busy machine may take.
+      vi.stubGlobal('requestAnimationFrame', (callback) => {
+        const later = globalThis.setTimeout;
+        globalThis.setTimeout = (fn) => fn();
+        try {
+          callback(performance.now());
+        } finally {
+          globalThis.setTimeout = later;
+        }
+        return 0;
+      });
       stubBackend({
         'POST /api/auth/login': () => json(200, { token: 'tok-run', user: KIM }),
         'GET /api/auth/me': () => json(200, { user: KIM }),
@@ -374,9 +390,9 @@ describe('inside the shell', () => {
       await user.type(screen.getByLabelText('비밀번호'), 'secret-1');
       await user.click(screen.getByRole('button', { name: '로그인' }));
       await screen.findByTestId('sidebar');
-      // The notice comes a frame after the application is shown.
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+      await act(async () => {});
       expect(alert.mock.calls).toEqual(told ? [[TOKEN_NOT_KEPT]] : []);
+      expect(appShownAtNotice).toEqual(told ? [true] : []);
       expect(keyring.get('auth_token')).toBe(told ? undefined : 'tok-run');
       // Either way the session goes on with the token.
       const requests = stubBackend({ 'POST /api/auth/logout': () => json(200, {}) });

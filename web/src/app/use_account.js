@@ -40,6 +40,25 @@ export function useAccount() {
   const [user, setUser] = useState(null);
   const [profile, setProfile] = useState({ name: PLACEHOLDER_NAME, email: '', avatarUrl: '' });
 
+  // A sign-in whose token the keyring could not keep says so once the application it shows is on
+  // screen: the box holds the page until it is answered. Scheduled from the sign-in itself, it
+  // could open before the application was rendered, over the sign-in form, on a busy machine.
+  const [tokenNoticeDue, setTokenNoticeDue] = useState(false);
+  useEffect(() => {
+    if (!tokenNoticeDue || !signedIn) return undefined;
+    let timer;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => {
+        setTokenNoticeDue(false);
+        window.alert(TOKEN_NOT_KEPT);
+      });
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [tokenNoticeDue, signedIn]);
+
   const signInWith = useCallback((u) => {
     setUser(u);
     setProfile((p) => ({ ...p, name: u?.username ?? p.name, email: u?.email ?? p.email }));
@@ -94,10 +113,8 @@ export function useAccount() {
       const u = await getCurrentUser();
       writeCachedUser(u);
       signInWith(u);
+      setTokenNoticeDue(tokenLastsThisRunOnly());
       console.log('[AUTH] 로그인 완료:', u.username);
-      // Said once the application is on screen: the box holds the page until it is answered.
-      if (tokenLastsThisRunOnly())
-        requestAnimationFrame(() => setTimeout(() => window.alert(TOKEN_NOT_KEPT)));
     } catch (err) {
       console.error('[AUTH] 사용자 정보 조회 실패:', failureText(err));
     }
