@@ -333,10 +333,11 @@ def store_history(ex, count):
     ex("localStorage.setItem(arguments[0], arguments[1]);", HISTORY_KEY, json.dumps(history(count), ensure_ascii=False))
 
 
-def reload_returning(ex):
-    ex("window.__bench_before_reload = true; location.reload();")
-    h.wait_for(lambda: ex("return window.__bench_before_reload === undefined && !!document.querySelector('.history-item');"),
-               timeout=600, what="the reloaded chat view")
+def reload_returning(driver):
+    ex = driver.execute
+    driver.refresh()  # answers once the new document has loaded
+    h.wait_for(lambda: ex("return !!document.querySelector('.history-item');"), timeout=600,
+               what="the reloaded chat view")
     ex(PAGE_TOOLS)
     return chat_usable(ex)
 
@@ -395,7 +396,7 @@ def step(driver, figures, name, start, static_pause_ms=0):
 def measure_size(driver, count, round_number, figures):
     ex = driver.execute
     store_history(ex, count)
-    marks = reload_returning(ex)
+    marks = reload_returning(driver)
     figures.add(f"{count}|reload: chat view with its list painted", (max(marks["chat"], marks["list"]) - marks["origin"]) / 1e6)
     tag = f"{count}|"
 
@@ -486,7 +487,7 @@ def main():
         try:
             sign_up(driver)
             store_history(driver.execute, START_SIZE)
-            reload_returning(driver.execute)
+            reload_returning(driver)
         finally:
             driver.close()
         measure_starts(launcher, minimal, figures)
