@@ -213,6 +213,9 @@ describe('conversation list', () => {
 
     await user.type(screen.getByRole('textbox'), 'again{Enter}');
     await waitFor(() => expect(screen.getByText('answer to again')).toBeInTheDocument());
+    await waitFor(() =>
+      expect(JSON.parse(localStorage.getItem(HISTORY_KEY))[0].messages).toHaveLength(4),
+    );
     const stored = JSON.parse(localStorage.getItem(HISTORY_KEY));
     expect(stored.map((c) => c.title)).toEqual(['새 질문', 'newer', 'older']);
     expect(stored[0].messages.map((m) => m.content)).toEqual([
@@ -238,7 +241,9 @@ describe('conversation list', () => {
     expect(historyTitles()).toEqual(['newer']);
     expect(screen.getByRole('textbox')).toHaveValue('');
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent(/kim님!$/);
-    expect(JSON.parse(localStorage.getItem(HISTORY_KEY)).map((c) => c.id)).toEqual(['2']);
+    await waitFor(() =>
+      expect(JSON.parse(localStorage.getItem(HISTORY_KEY)).map((c) => c.id)).toEqual(['2']),
+    );
   });
 
   it('deleting another entry keeps the selection', async () => {

@@ -1,6 +1,6 @@
 // The conversation list and the selected conversation: loading, selecting, deleting, clearing, and
 // filing the exchanges of sends by conversation id.
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import {
   clearStoredConversations,
   loadConversations,
@@ -13,6 +13,9 @@ import {
 // into the list as it is then, never into a copy taken when the send started.
 // A list that cannot be stored (a full storage) stays whole in memory for the session; the user
 // is told once, and every later change tries again, so it is stored as soon as it fits.
+// A change is stored once the frame that shows it has been painted: writing a long history takes
+// tens of milliseconds that an answer need not wait for. Changes within one frame are stored
+// together, and a page that is hidden or left stores what is waiting at once.
 export function useConversations() {
   const [conversations, setConversationsState] = useState([]);
   const [selected, setSelectedState] = useState(null);
@@ -21,6 +24,7 @@ export function useConversations() {
   const listRef = useRef(conversations);
   const selectedRef = useRef(selected);
   const unstored = useRef(false);
+  const waitingList = useRef(null);
 
   const stored = useCallback((result) => {
     if (result.stored) {
@@ -35,14 +39,37 @@ export function useConversations() {
     setStorageNotice({ full: result.full });
   }, []);
 
+  const storeWaiting = useCallback(() => {
+    const list = waitingList.current;
+    if (list === null) return;
+    waitingList.current = null;
+    stored(storeConversations(list));
+  }, [stored]);
+
   const setList = useCallback(
     (list, { store = true } = {}) => {
       listRef.current = list;
       setConversationsState(list);
-      if (store) stored(storeConversations(list));
+      if (!store) return;
+      const scheduled = waitingList.current !== null;
+      waitingList.current = list;
+      if (!scheduled) afterNextPaint(storeWaiting);
     },
-    [stored],
+    [storeWaiting],
   );
+
+  useEffect(() => {
+    const storeWhenHidden = () => {
+      if (document.visibilityState === 'hidden') storeWaiting();
+    };
+    window.addEventListener('pagehide', storeWaiting);
+    document.addEventListener('visibilitychange', storeWhenHidden);
+    return () => {
+      window.removeEventListener('pagehide', storeWaiting);
+      document.removeEventListener('visibilitychange', storeWhenHidden);
+      storeWaiting();
+    };
+  }, [storeWaiting]);
 
   const dismissStorageNotice = useCallback(() => setStorageNotice(null), []);
 
@@ -79,6 +106,7 @@ export function useConversations() {
   // The selection goes too: a follow-up in an entry that no longer exists would have nowhere to go.
   const clearAll = useCallback(() => {
     listRef.current = [];
+    waitingList.current = null;
     setConversationsState([]);
     clearStoredConversations();
     stored({ stored: true });
@@ -147,4 +175,16 @@ export function useConversations() {
       selectedId,
     ],
   );
+}
+
+// Runs `store` after the next painted frame, or within STORE_DELAY_MS where no frame comes (a
+// hidden window paints none); whichever comes first runs it, and it runs what is waiting only once.
+const STORE_DELAY_MS = 100;
+function afterNextPaint(store) {
+  const timer = setTimeout(store, STORE_DELAY_MS);
+  const run = () => {
+    clearTimeout(timer);
+    store();
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(run, 0));
 }

@@ -55,7 +55,7 @@ describe('search results', () => {
     const sources = screen.getByTestId('source-citations');
     // The relevance rule reads the snippet as text too: a title that is an object still matches.
     expect(within(sources).getByText(shown)).toBeInTheDocument();
-    expect(stored()[0].response).toBe('검색 답변');
+    await waitFor(() => expect(stored()[0]?.response).toBe('검색 답변'));
   });
 });
 
@@ -73,7 +73,9 @@ describe('answers', () => {
     });
     await send(user, '깊은 질문');
     expect(await screen.findByText(TOO_DEEP)).toBeInTheDocument();
-    expect(stored()[0].messages.map((m) => m.content)).toEqual(['깊은 질문', TOO_DEEP]);
+    await waitFor(() =>
+      expect(stored()[0]?.messages.map((m) => m.content)).toEqual(['깊은 질문', TOO_DEEP]),
+    );
 
     await send(user, '다음 질문');
     expect(await screen.findByText('정상 답변')).toBeInTheDocument();
@@ -111,8 +113,8 @@ describe('a stored list with odd entries', () => {
 
     await send(user, '후속 질문');
     expect(await screen.findByText('새 답변')).toBeInTheDocument();
+    await waitFor(() => expect(stored().map((c) => c.id)).toEqual(['1', '2', '3']));
     const list = stored();
-    expect(list.map((c) => c.id)).toEqual(['1', '2', '3']);
     expect(list[2].messages.map((m) => m.content)).toEqual(['후속 질문', '새 답변']);
   });
 });

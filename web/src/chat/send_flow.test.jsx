@@ -97,6 +97,7 @@ describe('chat path', () => {
     expect(query.query).toContain('[웹 검색 결과]\n1. Vitest guide\n   testing with vitest');
     expect(query.query).toContain('[사용자 질문]\n"vitest guide"');
 
+    await waitFor(() => expect(stored()).toHaveLength(1));
     const [entry] = stored();
     expect(entry).toMatchObject({
       title: 'vitest guide',
@@ -305,7 +306,7 @@ describe('save step', () => {
     await user.click(within(item).getByRole('button', { name: '삭제' }));
     await act(async () => answer.resolve(json(200, { result: 'orphan' })));
     await waitFor(() => expect(sendButton()).not.toBeDisabled());
-    expect(stored().map((c) => c.id)).toEqual(['200']);
+    await waitFor(() => expect(stored().map((c) => c.id)).toEqual(['200']));
   });
 
   it('the text being typed survives switching views', async () => {
