@@ -14,7 +14,7 @@ bool portal_offers_global_shortcuts();
 struct PortalShortcut {
     std::string id;
     std::string description;
-    std::string trigger; // as the XDG shortcuts specification writes it, e.g. "CTRL+SHIFT+k"
+    std::string trigger; // in the desktop portal's shortcut notation, e.g. "CTRL+SHIFT+k"
 };
 
 struct PortalShortcutHandlers {
