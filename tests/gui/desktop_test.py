@@ -105,17 +105,18 @@ class Openbox:
         self.output = tempfile.TemporaryFile("w+", dir=SESSION)
         self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=self.output, stderr=subprocess.STDOUT)
         try:
-            h.wait_for(self.managing, timeout=60, what="openbox")
+            h.wait_for(lambda: self.process.poll() is not None or self.managing(), timeout=60, what="openbox")
         except AssertionError:
+            pass
+        status = self.process.poll()
+        if status is not None or not self.managing():
             # What it said tells a window manager that ended from one that hangs.
-            status = self.process.poll()
             if status is None:
                 self.process.kill()
                 self.process.wait(timeout=20)
             self.output.seek(0)
             state = "still running" if status is None else f"ended with status {status}"
-            raise AssertionError(f"openbox did not manage the screen ({state}); "
-                                 f"it said: {self.output.read()!r}") from None
+            raise AssertionError(f"openbox did not manage the screen ({state}); it said: {self.output.read()!r}")
 
     @staticmethod
     def managing():

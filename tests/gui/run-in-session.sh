@@ -16,8 +16,12 @@ if [ -z "${ULVO_GUI_SESSION:-}" ]; then
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME DBUS_SESSION_BUS_ADDRESS DISPLAY
   # Not exec: the trap removes the folder once the session has ended.
   status=0
-  # ULVO_GUI_SCREEN: the screen's size and depth, for the tests of a small screen.
-  xvfb-run -a -s "-screen 0 ${ULVO_GUI_SCREEN:-1280x800x24}" dbus-run-session -- "$0" "$@" || status=$?
+  # ULVO_GUI_SCREEN: the screen's size and depth, for the tests of a small screen. -noreset: by
+  # default the server resets whenever its last client leaves, and a client connecting meanwhile
+  # (a window manager, xdotool, the application) cannot open the display; a desktop's server never
+  # loses its last client while a session runs.
+  xvfb-run -a -s "-screen 0 ${ULVO_GUI_SCREEN:-1280x800x24} -noreset" dbus-run-session -- "$0" "$@" ||
+    status=$?
   exit "$status"
 fi
 
