@@ -405,7 +405,7 @@ class Choosers(g.WebDriverCase):
         ]:
             with self.subTest(desktop=desktop, chooser=name):
                 self.page.start(name, request)
-                dialog = h.xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$")[0]
+                dialog = h.window_named(title)
                 (x, y, width, height), (left, right, top, bottom) = self.settled_geometry(dialog)
                 print(f"{desktop}, {name}: {width}x{height} at {x},{y}, frame {left},{right},{top},{bottom}", file=sys.stderr)
                 self.assertGreaterEqual(x - left, 0)

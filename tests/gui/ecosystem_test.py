@@ -125,7 +125,7 @@ class EcosystemView(unittest.TestCase):
         h.wait_for(lambda: "ULVO Platform" in self.driver.execute("return document.body.innerText;"),
                    what="the built-in projects")
         self.click_text(".eco-add-card span", "새 프로젝트 추가")
-        dialog = h.xdotool("search", "--sync", "--onlyvisible", "--name", "^새 프로젝트 폴더 선택$")[0]
+        dialog = h.window_named("새 프로젝트 폴더 선택")
         h.focus_window(dialog)
         h.keys("ctrl+l")
         h.xdotool("type", "--delay", "0", folder)

@@ -548,7 +548,7 @@ class SignIn(WebDriverCase):
 
 class Dialogs(WebDriverCase):
     def answer_dialog(self, title, key_name, typed=None):
-        dialog = h.xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$")[0]
+        dialog = h.window_named(title)
         h.focus_window(dialog)
         if typed is not None:
             h.keys("ctrl+l")

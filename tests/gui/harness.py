@@ -38,8 +38,27 @@ def xdotool(*args, check=True):
     return done.stdout.split()
 
 
+def search_windows(*criteria, timeout=20.0):
+    """The windows `xdotool search` finds (none is an answer too). A window destroyed while the
+    search walks the window tree fails the whole search with BadWindow, which says nothing about
+    the windows searched for: such a search is made again."""
+    deadline = time.monotonic() + timeout
+    while True:
+        done = subprocess.run(["xdotool", "search", *criteria], capture_output=True, text=True, timeout=30)
+        if "BadWindow" not in done.stderr:
+            return done.stdout.split()
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"xdotool search {' '.join(criteria)} kept failing: {done.stderr}")
+
+
 def visible_windows(name):
-    return xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
+    return search_windows("--onlyvisible", "--name", f"^{name}$")
+
+
+def window_named(name, timeout=30.0, interval=0.02):
+    """Waits for a visible window named `name` and answers the first."""
+    return wait_for(lambda: (visible_windows(name) or [None])[0], timeout=timeout, interval=interval,
+                    what=f"the window {name!r}")
 
 
 def process_tree(root):
@@ -64,7 +83,7 @@ def main_windows_of(pids):
     """The visible main windows of these processes. Found by title alone, the window of an instance
     that has just ended (the X server removes it a moment later) passes for the new one's."""
     return [window for pid in pids for window in
-            xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", f"^{TITLE}$", check=False)]
+            search_windows("--onlyvisible", "--pid", str(pid), "--name", f"^{TITLE}$")]
 
 
 def main_window_of(pids, **wait):
@@ -75,7 +94,7 @@ def main_window_of(pids, **wait):
 def named_windows():
     """Visible windows that carry a name (GTK also maps unnamed helper windows)."""
     named = []
-    for window in xdotool("search", "--onlyvisible", "--name", ".*", check=False):
+    for window in search_windows("--onlyvisible", "--name", ".*"):
         name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
         if name:
             named.append(window)
