@@ -8,11 +8,11 @@ import { deleteToken } from '../backend/token_store.js';
 import { json } from '../test/backend_double.js';
 import { fillHistoryNearQuota } from '../test/fill_storage.js';
 import { KIM, renderSignedInApp } from '../test/signed_in_app.jsx';
+import { silenceConsole } from '../test/quiet_console.js';
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   await deleteToken();
 });
 
@@ -63,10 +63,21 @@ it('three sends on a full storage, then deleting older conversations stores the 
   expect(screen.queryByText(/오류/)).toBeNull();
 
   // Deleting older conversations: each deletion tries again, and once the list fits it is stored.
+  // The list is written after the frame that shows a deletion: the try of each deletion (a write
+  // without its entry) is awaited before the next.
+  const setItem = vi.spyOn(Storage.prototype, 'setItem');
+  const lastListWrite = () => setItem.mock.calls.filter(([key]) => key === HISTORY_KEY).at(-1)?.[1];
   let deleted = 0;
   while (localStorage.getItem(HISTORY_KEY) === before) {
-    const old = screen.getByTitle(`오래된 대화 ${deleted}`);
-    await user.click(within(old.closest('li')).getByRole('button', { name: '삭제' }));
+    const title = `오래된 대화 ${deleted}`;
+    await user.click(
+      within(screen.getByTitle(title).closest('li')).getByRole('button', { name: '삭제' }),
+    );
+    await waitFor(() => {
+      const written = lastListWrite();
+      expect(written).toBeDefined();
+      expect(written).not.toContain(`"title":"${title}"`);
+    });
     deleted += 1;
     expect(deleted).toBeLessThan(10);
   }
