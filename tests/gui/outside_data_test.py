@@ -34,11 +34,7 @@ class OutsideDataInWindow(unittest.TestCase):
     def setUpClass(cls):
         cls.backend = Backend()
         cls.addClassCleanup(cls.backend.close)
-        cls.driver = h.WebDriver()
-        cls.addClassCleanup(cls.driver.close)
-        cls.page = h.Page(cls.driver)
-        h.sign_in_as_returning_user(cls.driver, cls.page, "gui-outside-token",
-                                    {"username": "시험", "email": "outside@example.com"})
+        h.open_signed_in_window(cls, "gui-outside-token", {"username": "시험", "email": "outside@example.com"})
 
     def setUp(self):
         self.driver.execute("localStorage.removeItem('ulvo_chat_history');")

@@ -55,12 +55,8 @@ class ToolsHub(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root, cls.project, cls.work = lay_out_platform()
-        cls.driver = h.WebDriver()
-        cls.addClassCleanup(cls.driver.close)
-        cls.page = h.Page(cls.driver)
+        h.open_signed_in_window(cls, "gui-tools-token", {"username": "도구시험", "email": "tools@example.com"})
         cls.window = cls.driver.main_window()
-        h.sign_in_as_returning_user(cls.driver, cls.page, "gui-tools-token",
-                                    {"username": "도구시험", "email": "tools@example.com"})
 
     @classmethod
     def shown(cls, css):

@@ -43,11 +43,7 @@ class VoiceInWindow(unittest.TestCase):
         # A user's environment: no rendering switches for the web view.
         for name in [n for n in os.environ if n.startswith("WEBKIT_")]:
             del os.environ[name]
-        cls.driver = h.WebDriver()
-        cls.addClassCleanup(cls.driver.close)
-        cls.page = h.Page(cls.driver)
-        h.sign_in_as_returning_user(cls.driver, cls.page, "gui-voice-token",
-                                    {"username": "음성", "email": "voice@example.com"})
+        h.open_signed_in_window(cls, "gui-voice-token", {"username": "음성", "email": "voice@example.com"})
 
     def tearDown(self):
         # Every test starts from voice off in the chat view.

@@ -18,11 +18,7 @@ class Workspace(unittest.TestCase):
     def setUpClass(cls):
         cls.backend = Backend()
         cls.addClassCleanup(cls.backend.close)
-        cls.driver = h.WebDriver()
-        cls.addClassCleanup(cls.driver.close)
-        cls.page = h.Page(cls.driver)
-        h.sign_in_as_returning_user(cls.driver, cls.page, "gui-workspace-token",
-                                    {"username": "작업공간", "email": "ws@example.com"})
+        h.open_signed_in_window(cls, "gui-workspace-token", {"username": "작업공간", "email": "ws@example.com"})
 
     @classmethod
     def shown(cls, css):

@@ -10,6 +10,7 @@ import {
   installFakeRecognition,
   removeFakeRecognition,
 } from '../test/fake_recognition.js';
+import { silenceConsole } from '../test/quiet_console.js';
 
 const KIM = { username: 'kim', email: 'kim@example.com' };
 let App;
@@ -65,8 +66,7 @@ beforeAll(async () => {
 
 beforeEach(() => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   keyring = new FakeKeyring([['auth_token', 'tok']]);
   config = { userName: '', modelType: '' };
   localStorage.setItem('auth_user', JSON.stringify(KIM));

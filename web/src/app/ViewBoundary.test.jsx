@@ -5,6 +5,7 @@ import { screen, within } from '@testing-library/react';
 import { HISTORY_KEY, makeConversation } from './conversations.js';
 import { deleteToken } from '../backend/token_store.js';
 import { renderSignedInApp } from '../test/signed_in_app.jsx';
+import { silenceConsole } from '../test/quiet_console.js';
 
 // Every view the frame hosts, broken.
 vi.mock('../ecosystem/EcosystemView.jsx', () => ({
@@ -40,8 +41,7 @@ const quietWindowError = (event) => event.preventDefault();
 beforeEach(async () => {
   window.addEventListener('error', quietWindowError);
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   await deleteToken();
 });
 

@@ -7,6 +7,7 @@ import App from './App.jsx';
 import { HISTORY_KEY } from './conversations.js';
 import { storeToken } from '../backend/token_store.js';
 import { stubBackend } from '../test/backend_double.js';
+import { silenceConsole } from '../test/quiet_console.js';
 
 const renders = vi.hoisted(() => ({ list: 0, area: 0 }));
 
@@ -45,8 +46,7 @@ const history = Array.from({ length: 30 }, (_, n) => ({
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   localStorage.setItem(HISTORY_KEY, JSON.stringify(history));
   localStorage.setItem('auth_user', JSON.stringify({ username: 'kim', email: 'kim@example.com' }));
   await storeToken('tok');

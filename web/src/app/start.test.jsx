@@ -7,13 +7,13 @@ import App from './App.jsx';
 import { CHECK_GRACE_MS } from './use_account.js';
 import { deleteToken, storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
+import { silenceConsole } from '../test/quiet_console.js';
 
 const KIM = { username: 'kim', email: 'kim@example.com' };
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   await deleteToken();
 });
 

@@ -6,6 +6,7 @@ import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { installFakeShell } from '../test/fake_shell.js';
 import { initialSendState, resolveCheckpoint, sendReducer } from './send_state.js';
+import { silenceConsole } from '../test/quiet_console.js';
 
 let shell;
 let config;
@@ -44,8 +45,7 @@ beforeAll(async () => {
 });
 
 beforeEach(() => {
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   config = { modelType: '', enableOmniControl: false, userName: 'x' };
   dialogAnswer = () => null;
   install();

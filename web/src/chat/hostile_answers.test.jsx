@@ -9,11 +9,11 @@ import { MAX_NESTING, TOO_DEEP_TEXT } from '../common/outside_data.js';
 import { json } from '../test/backend_double.js';
 import { deepJson, HOSTILE_DEPTH } from '../test/deep_values.js';
 import { renderSignedInApp } from '../test/signed_in_app.jsx';
+import { silenceConsole } from '../test/quiet_console.js';
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   await deleteToken();
 });
 

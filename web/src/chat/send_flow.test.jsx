@@ -9,6 +9,7 @@ import { HISTORY_KEY } from '../app/conversations.js';
 import { deleteToken, storeToken } from '../backend/token_store.js';
 import { LOCAL_FALLBACK_FAILED, NO_ANSWER } from '../backend/client.js';
 import { json, stubBackend } from '../test/backend_double.js';
+import { silenceConsole } from '../test/quiet_console.js';
 
 const voice = vi.hoisted(() => ({ speak: vi.fn(async () => {}) }));
 vi.mock('../voice/voice_input.js', () => ({
@@ -39,8 +40,7 @@ function deferred() {
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   voice.speak.mockClear();
   await deleteToken();
 });

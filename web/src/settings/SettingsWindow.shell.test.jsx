@@ -6,6 +6,7 @@ import userEvent from '@testing-library/user-event';
 import { installFakeShell } from '../test/fake_shell.js';
 import { FakeKeyring } from '../test/fake_keyring.js';
 import { json, stubBackend } from '../test/backend_double.js';
+import { silenceConsole } from '../test/quiet_console.js';
 
 // The speech settings' storage is the voice module's business; here it is a recording double.
 const speechStore = vi.hoisted(() => ({
@@ -92,8 +93,7 @@ beforeAll(async () => {
 
 beforeEach(() => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   saved = [];
   keyring = new FakeKeyring();
   speechStore.value = { key: '', voiceId: 'voice-default' };

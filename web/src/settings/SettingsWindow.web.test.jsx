@@ -7,11 +7,11 @@ import App from '../app/App.jsx';
 import { HISTORY_KEY } from '../app/conversations.js';
 import { deleteToken, storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
+import { silenceConsole } from '../test/quiet_console.js';
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  for (const level of ['log', 'info', 'warn', 'error'])
-    vi.spyOn(console, level).mockImplementation(() => {});
+  silenceConsole();
   await deleteToken();
 });
 afterEach(() => deleteToken());
