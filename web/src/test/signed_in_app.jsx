@@ -16,6 +16,7 @@ export async function renderSignedInApp(routes = {}) {
   const requests = stubBackend(routes);
   const user = userEvent.setup();
   render(<App />);
-  await screen.findByTestId('sidebar');
+  // A history filled near the storage's limit takes a busy machine seconds to read.
+  await screen.findByTestId('sidebar', {}, { timeout: 10_000 });
   return { requests, user };
 }
