@@ -51,7 +51,8 @@ std::string fitted_download_name(std::string_view stem, std::string_view number,
            std::string(number) + std::string(extension);
 }
 
-fs::path download_target(const fs::path& directory, std::string_view suggested) {
+fs::path download_target(const fs::path& directory, std::string_view suggested,
+                         const HeldNames& held) {
     // Both separators count: a name from the page may have been made on any system.
     const std::size_t cut = suggested.find_last_of("/\\");
     std::string name(cut == std::string_view::npos ? suggested : suggested.substr(cut + 1));
@@ -68,16 +69,20 @@ fs::path download_target(const fs::path& directory, std::string_view suggested) 
     const std::size_t longest = longest_name(directory);
     fs::path candidate = directory / fitted_download_name(stem, "", extension, longest);
     std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
+    const auto taken = [&](const fs::path& path) {
+        return held.contains(path) || fs::exists(fs::symlink_status(path, ec));
+    };
+    for (int n = 1; taken(candidate); ++n) {
         const std::string number = fill(" ({})", n);
         candidate = directory / fitted_download_name(stem, number, extension, longest);
     }
     return candidate;
 }
 
-Result<fs::path> reserve_download_target(const fs::path& directory, std::string_view suggested) {
+Result<fs::path> reserve_download_target(const fs::path& directory, std::string_view suggested,
+                                         const HeldNames& held) {
     for (;;) {
-        const fs::path candidate = download_target(directory, suggested);
+        const fs::path candidate = download_target(directory, suggested, held);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);

@@ -15,11 +15,15 @@ namespace {
 struct Routing {
     std::filesystem::path directory;
     DownloadReport report;
+    // The names of the downloads still running. WebKit replaces the empty file that reserves a
+    // name by removing it and creating it again, so for that moment only this shows the name
+    // taken; without it a download deciding then would be given the same file.
+    HeldNames running;
 };
 
 // One download, from its start to its end; owned by the download object.
 struct DownloadState {
-    const Routing* routing;
+    Routing* routing;
     std::string uri; // what the page asked for (its object URL)
     std::optional<std::filesystem::path> reserved;
     std::optional<std::string> failure; // set by the first failure; ours when we cancelled
@@ -40,6 +44,7 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
 // Comes once, after "failed" when the download failed.
 void on_finished(WebKitDownload*, gpointer data) {
     auto* state = static_cast<DownloadState*>(data);
+    if (state->reserved) state->routing->running.erase(*state->reserved);
     Json payload = {{"url", state->uri}, {"error", nullptr}};
     if (state->failure) payload["error"] = *state->failure;
     state->routing->report(payload);
@@ -55,7 +60,8 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     const auto& directory = state->routing->directory;
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
-    auto target = reserve_download_target(directory, suggested != nullptr ? suggested : "");
+    auto target = reserve_download_target(directory, suggested != nullptr ? suggested : "",
+                                          state->routing->running);
     if (!target) {
         refuse(download, *state, std::move(target).error());
         return TRUE;
@@ -69,13 +75,14 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     }
     // The empty file reserving the name is ours to replace; a download that fails gives it back.
     state->reserved = *target;
+    state->routing->running.insert(*target);
     webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, uri.get());
     return TRUE;
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-    auto* state = new DownloadState{static_cast<const Routing*>(data), {}, {}, {}};
+    auto* state = new DownloadState{static_cast<Routing*>(data), {}, {}, {}};
     if (WebKitURIRequest* request = webkit_download_get_request(download)) {
         if (const char* uri = webkit_uri_request_get_uri(request)) state->uri = uri;
     }
@@ -94,7 +101,7 @@ void route_downloads(WebKitWebContext* context, std::filesystem::path directory,
     // Held as long as the context, which lives until the process ends.
     g_signal_connect_data(
         context, "download-started", G_CALLBACK(on_download_started),
-        new Routing{std::move(directory), std::move(report)},
+        new Routing{std::move(directory), std::move(report), {}},
         [](gpointer routing, GClosure*) { delete static_cast<Routing*>(routing); },
         GConnectFlags{});
 }

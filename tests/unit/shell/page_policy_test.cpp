@@ -355,6 +355,17 @@ TEST(DownloadTarget, ReservationsAtTheSameTimeNeverShareAName) {
     EXPECT_FALSE(reserve_download_target(dir / "missing", "x.txt"));
 }
 
+TEST(DownloadTarget, ANameHeldByARunningDownloadIsNotGivenAgainWhileItsFileIsAway) {
+    // The download being written may remove its reserved file before creating it again.
+    test::TempDir dir;
+    const HeldNames running = {dir / "report.txt", dir / "report (1).txt"};
+    const auto target = reserve_download_target(dir.path(), "report.txt", running);
+    ASSERT_TRUE(target) << target.error();
+    EXPECT_EQ(*target, dir / "report (2).txt");
+    EXPECT_FALSE(fs::exists(dir / "report.txt")) << "a held name is left to its download";
+    EXPECT_EQ(download_target(dir.path(), "x.txt", running), dir / "x.txt");
+}
+
 TEST(ReplyText, Envelopes) {
     using bridge::Answer;
     EXPECT_EQ(reply_text(Answer(Json{{"a", 1}})), R"({"ok":{"a":1}})");
