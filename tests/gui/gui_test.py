@@ -384,6 +384,12 @@ class Bridge(WebDriverCase):
         a.remove();
         return url;"""
 
+    def listen_downloads(self):
+        """Listens to "download-ended" once for the class, whichever download test runs first."""
+        if not getattr(type(self), "listening_to_downloads", False):
+            self.page.listen("download-ended")
+            type(self).listening_to_downloads = True
+
     def download_ended(self, url):
         """The one "download-ended" payload for `url`, once it came."""
         def ended():
@@ -395,7 +401,7 @@ class Bridge(WebDriverCase):
 
     def test_downloads_tell_the_page_how_they_ended(self):
         downloads = os.path.join(HOME, "Downloads")
-        self.page.listen("download-ended")
+        self.listen_downloads()
         # A name longer than the file system takes is saved shortened, its extension kept.
         url = self.driver.execute(self.DOWNLOAD, "가" * 100 + ".txt", "long")
         self.assertEqual(self.download_ended(url), {"url": url, "error": None})
@@ -417,27 +423,22 @@ class Bridge(WebDriverCase):
         os.makedirs(downloads, exist_ok=True)
         with open(os.path.join(downloads, "report.txt"), "w") as f:
             f.write("old")
-        for name, text in [("../../report.txt", "first"), ("report.txt", "second"), ("../../../etc/x.txt", "x")]:
-            self.driver.execute("""
-                const [name, text] = arguments;
-                const a = document.createElement('a');
-                a.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
-                a.download = name;
-                document.body.appendChild(a);
-                a.click();
-                a.remove();""", name, text)
-        # The two downloads of report.txt may finish in either order; each takes the next free number.
-        expect = {"report.txt": "old", "report (1).txt": {"first", "second"}, "report (2).txt": {"first", "second"},
-                  "x.txt": "x"}
-
-        def saved():
-            found = {n: read(os.path.join(downloads, n)) for n in os.listdir(downloads)}
-            if set(found) != set(expect):
-                return None
-            numbered = {found["report (1).txt"], found["report (2).txt"]}
-            return found if found["report.txt"] == "old" and found["x.txt"] == "x" and numbered == {"first", "second"} else None
-
-        h.wait_for(saved, what=f"downloads {expect}")
+        self.listen_downloads()
+        # Started back to back, so that each name is chosen while the others are being written.
+        # (Each from a call of its own: a second download link followed in the same task
+        # replaces the first.)
+        texts = [f"copy {n}" for n in range(6)]
+        started = list(zip(["../../report.txt", "report.txt"] * 3, texts)) + [("../../../etc/x.txt", "x")]
+        urls = [self.driver.execute(self.DOWNLOAD, name, text) for name, text in started]
+        for url in urls:
+            self.assertEqual(self.download_ended(url), {"url": url, "error": None})
+        self.page.take_events()
+        found = {n: read(os.path.join(downloads, n)) for n in os.listdir(downloads)}
+        # The downloads of report.txt may finish in any order; each takes the next free number.
+        numbered = [f"report ({n}).txt" for n in range(1, 7)]
+        self.assertEqual(set(found), {"report.txt", "x.txt", *numbered})
+        self.assertEqual((found["report.txt"], found["x.txt"]), ("old", "x"))
+        self.assertEqual(sorted(found[n] for n in numbered), texts)
         self.assertFalse(os.path.exists("/etc/x.txt"))
 
 
