@@ -157,6 +157,11 @@ class WindowAndPage(WebDriverCase):
 
 
 class Bridge(WebDriverCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.page.listen("download-ended")
+
     def test_command_round_trips(self):
         cases = [
             ("get_security_info", {}, {"ok": {"total_events": 0, "last_audit": "", "threat_level": "LOW", "logs": []}}),
@@ -384,12 +389,6 @@ class Bridge(WebDriverCase):
         a.remove();
         return url;"""
 
-    def listen_downloads(self):
-        """Listens to "download-ended" once for the class, whichever download test runs first."""
-        if not getattr(type(self), "listening_to_downloads", False):
-            self.page.listen("download-ended")
-            type(self).listening_to_downloads = True
-
     def download_ended(self, url):
         """The one "download-ended" payload for `url`, once it came."""
         def ended():
@@ -401,7 +400,6 @@ class Bridge(WebDriverCase):
 
     def test_downloads_tell_the_page_how_they_ended(self):
         downloads = os.path.join(HOME, "Downloads")
-        self.listen_downloads()
         # A name longer than the file system takes is saved shortened, its extension kept.
         url = self.driver.execute(self.DOWNLOAD, "가" * 100 + ".txt", "long")
         self.assertEqual(self.download_ended(url), {"url": url, "error": None})
@@ -423,7 +421,6 @@ class Bridge(WebDriverCase):
         os.makedirs(downloads, exist_ok=True)
         with open(os.path.join(downloads, "report.txt"), "w") as f:
             f.write("old")
-        self.listen_downloads()
         # Started back to back, so that each name is chosen while the others are being written.
         # (Each from a call of its own: a second download link followed in the same task
         # replaces the first.)

@@ -293,7 +293,6 @@ def sign_in_as_returning_user(driver, page, token, user):
     wait_for(lambda: shown(driver, ".chat-view"), what="the chat view")
 
 
-
 def open_signed_in_window(test_class, token, user):
     """A test class's window: a WebDriver session (closed with the class) whose page starts signed
     in as a returning user; sets `driver` and `page` on the class."""
@@ -301,6 +300,7 @@ def open_signed_in_window(test_class, token, user):
     test_class.addClassCleanup(test_class.driver.close)
     test_class.page = Page(test_class.driver)
     sign_in_as_returning_user(test_class.driver, test_class.page, token, user)
+
 
 def window_geometry(window):
     """(x, y, width, height) of the window on the screen: its inside, without the frame a window

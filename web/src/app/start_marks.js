@@ -1,5 +1,7 @@
 // Milestones of the page's start as User Timing marks, each set once per page after the frame that
 // shows it has been painted: what the start benchmark reads to time a start from outside.
+import { afterNextPaint } from '../common/after_paint.js';
+
 const marked = new Set();
 
 export const MARKS = {
@@ -11,5 +13,5 @@ export const MARKS = {
 export function markPainted(name) {
   if (marked.has(name) || typeof performance?.mark !== 'function') return;
   marked.add(name);
-  requestAnimationFrame(() => setTimeout(() => performance.mark(name)));
+  afterNextPaint(() => performance.mark(name));
 }

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { getCurrentUser, logout } from '../backend/client.js';
 import { deleteToken, readToken, tokenLastsThisRunOnly } from '../backend/token_store.js';
 import { clearCachedUser, readCachedUser, writeCachedUser } from '../backend/user_store.js';
+import { afterNextPaint } from '../common/after_paint.js';
 import { failureText } from '../common/failure_text.js';
 
 export const PLACEHOLDER_NAME = 'DevUser';
@@ -46,17 +47,10 @@ export function useAccount() {
   const [tokenNoticeDue, setTokenNoticeDue] = useState(false);
   useEffect(() => {
     if (!tokenNoticeDue || !signedIn) return undefined;
-    let timer;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => {
-        setTokenNoticeDue(false);
-        window.alert(TOKEN_NOT_KEPT);
-      });
+    return afterNextPaint(() => {
+      setTokenNoticeDue(false);
+      window.alert(TOKEN_NOT_KEPT);
     });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
   }, [tokenNoticeDue, signedIn]);
 
   const signInWith = useCallback((u) => {

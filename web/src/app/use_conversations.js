@@ -8,6 +8,7 @@ import {
   storeConversations,
   updateExchangeAnswer,
 } from './conversations.js';
+import { afterNextPaint } from '../common/after_paint.js';
 
 // The list and the selection are also kept in refs: a send that ends later files its exchange
 // into the list as it is then, never into a copy taken when the send started.
@@ -53,7 +54,7 @@ export function useConversations() {
       if (!store) return;
       const scheduled = waitingList.current !== null;
       waitingList.current = list;
-      if (!scheduled) afterNextPaint(storeWaiting);
+      if (!scheduled) storeAfterNextPaint(storeWaiting);
     },
     [storeWaiting],
   );
@@ -180,11 +181,11 @@ export function useConversations() {
 // Runs `store` after the next painted frame, or within STORE_DELAY_MS where no frame comes (a
 // hidden window paints none); whichever comes first runs it, and it runs what is waiting only once.
 const STORE_DELAY_MS = 100;
-function afterNextPaint(store) {
+function storeAfterNextPaint(store) {
   const timer = setTimeout(store, STORE_DELAY_MS);
-  const run = () => {
-    clearTimeout(timer);
-    store();
-  };
-  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(run, 0));
+  if (typeof requestAnimationFrame === 'function')
+    afterNextPaint(() => {
+      clearTimeout(timer);
+      store();
+    });
 }
