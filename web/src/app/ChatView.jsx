@@ -9,7 +9,7 @@ import { useComposerState } from './use_composer.js';
 import ViewBoundary from './ViewBoundary.jsx';
 import { greeting } from './greeting.js';
 import { useLanguage } from '../common/language.js';
-import { MARKS, markPainted } from './start_marks.js';
+import { MARKS, markPainted } from '../common/start_marks.js';
 import '../chat/chat.css';
 
 function OverlayPanel({ overlay, onClose, onSelectFile }) {

@@ -6,7 +6,7 @@ import ConversationList from './ConversationList.jsx';
 import { shellText } from './shell_texts.js';
 import { safeImageSrc } from '../common/safe_url.js';
 import { useLanguage } from '../common/language.js';
-import { MARKS, markPainted } from './start_marks.js';
+import { MARKS, markPainted } from '../common/start_marks.js';
 
 function Avatar({ profile }) {
   const src = safeImageSrc(profile.avatarUrl);

@@ -1,5 +1,6 @@
 // The views and panels that the first screen (the chat view, or the sign-in gate) does not show.
-import { lazyView } from './lazy_view.js';
+import { lazyView } from '../common/lazy_view.js';
+import { WorkflowStepsView } from '../chat/lazy_workflow_steps.js';
 
 export const AuthGate = lazyView(() => import('../settings/AuthGate.jsx'));
 export const SettingsWindow = lazyView(() => import('../settings/SettingsWindow.jsx'));
@@ -9,7 +10,6 @@ export const FilePickerView = lazyView(() => import('../tools/FilePickerView.jsx
 export const SecurityHub = lazyView(() => import('../tools/SecurityHub.jsx'));
 export const AmazonQAssistant = lazyView(() => import('../tools/AmazonQAssistant.jsx'));
 export const VoiceVisualizer = lazyView(() => import('../voice/VoiceVisualizer.jsx'));
-export const WorkflowStepsView = lazyView(() => import('../workspace/WorkflowStepsView.jsx'));
 
 const ALL = [
   AuthGate,

@@ -3,7 +3,7 @@
 // or the answer with its sources). Memoized: what the frame does around it (the send's working
 // text, token counts, typing) does not render it again.
 import { Suspense, memo } from 'react';
-import { WorkflowStepsView } from '../app/lazy_views.js';
+import { WorkflowStepsView } from './lazy_workflow_steps.js';
 // Small, and already loads its drawings on demand.
 import ImageGeneratorView from '../tools/ImageGeneratorView.jsx';
 import AgentResponse from './AgentResponse.jsx';

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import LoginForm from './LoginForm.jsx';
 import SignupForm from './SignupForm.jsx';
-import { MARKS, markPainted } from '../app/start_marks.js';
+import { MARKS, markPainted } from '../common/start_marks.js';
 
 export default function AuthGate({ onSuccess }) {
   const [form, setForm] = useState('login');

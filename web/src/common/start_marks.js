@@ -1,6 +1,6 @@
 // Milestones of the page's start as User Timing marks, each set once per page after the frame that
 // shows it has been painted: what the start benchmark reads to time a start from outside.
-import { afterNextPaint } from '../common/after_paint.js';
+import { afterNextPaint } from './after_paint.js';
 
 const marked = new Set();
 
