@@ -1,6 +1,8 @@
 // Lint rules of the page: ESLint's recommended set and React's hooks rules, for the sources, the
-// component tests, the page tests and the build scripts.
+// component tests, the page tests and the build scripts; the direction of imports between the
+// page's folders.
 import js from '@eslint/js';
+import importX, { createNodeResolver } from 'eslint-plugin-import-x';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
@@ -23,6 +25,31 @@ export default [
     ...reactHooks.configs.flat.recommended,
     // The version the build hands to the page (vite.config.js).
     languageOptions: { globals: { __APP_VERSION__: 'readonly' } },
+  },
+  {
+    // The frame (app/) puts the views of the other folders together, and only the page's entry
+    // (main.jsx) and the test harness (test/), which renders the whole frame, import it: a view
+    // or a shared module that reached into the frame would tie the folders in a knot. Shared
+    // pieces live in common/. No module imports itself back through others either.
+    files: ['src/**/*.{js,jsx}'],
+    plugins: { 'import-x': importX },
+    settings: { 'import-x/resolver-next': [createNodeResolver()] },
+    rules: {
+      'import-x/no-cycle': 'error',
+      'import-x/no-restricted-paths': [
+        'error',
+        {
+          basePath: import.meta.dirname,
+          zones: [
+            {
+              target: 'src/!(app|test)/**',
+              from: 'src/app',
+              message: 'Only the frame imports from app/: move what is shared to common/.',
+            },
+          ],
+        },
+      ],
+    },
   },
   {
     files: ['e2e/**', 'scripts/**', 'vite.config.js', 'eslint.config.js'],

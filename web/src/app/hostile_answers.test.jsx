@@ -3,7 +3,7 @@
 // answers are shown as text, and nothing too deep is ever stored.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { screen, waitFor, within } from '@testing-library/react';
-import { HISTORY_KEY } from '../app/conversations.js';
+import { HISTORY_KEY } from './conversations.js';
 import { deleteToken } from '../backend/token_store.js';
 import { MAX_NESTING, TOO_DEEP_TEXT } from '../common/outside_data.js';
 import { json } from '../test/backend_double.js';

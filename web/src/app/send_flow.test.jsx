@@ -4,8 +4,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import App from '../app/App.jsx';
-import { HISTORY_KEY } from '../app/conversations.js';
+import App from './App.jsx';
+import { HISTORY_KEY } from './conversations.js';
 import { deleteToken, storeToken } from '../backend/token_store.js';
 import { LOCAL_FALLBACK_FAILED, NO_ANSWER } from '../backend/client.js';
 import { json, stubBackend } from '../test/backend_double.js';
