@@ -92,17 +92,47 @@ describe('a hostile backend', () => {
   });
 });
 
+// Filled before the page starts, so that it loads the full list: from a picture of the page's
+// origin, as the filling takes a busy machine longer than a page load may. `slack`: see
+// fillHistoryNearQuota. Yields what it filled.
+async function openOnFullStorage(slack) {
+  let filled;
+  page = await session.openSignedIn(KIM, {
+    beforeStart: async (p) => {
+      await p.goto(new URL('/logo.png', session.services.pageUrl).href);
+      filled = await p.evaluate(`(${fillHistoryNearQuota})({ slack: ${slack} })`);
+    },
+  });
+  return filled;
+}
+
 describe('a full storage', () => {
-  it('three sends are answered and kept; deleting older conversations stores the list again', async () => {
-    // Filled before the page starts, so that it loads the full list.
-    page = await session.openSignedIn(KIM, {
-      beforeStart: (p) =>
-        p.addInitScript(
-          `if (!sessionStorage.getItem('filled')) sessionStorage.setItem('filled', ` +
-            `JSON.stringify((${fillHistoryNearQuota})()));`,
-        ),
+  it('the settings are saved with the storage full to the character', async () => {
+    await openOnFullStorage(1);
+    await page.getByTitle('오래된 대화 0', { exact: true }).waitFor();
+    const refused = await page.evaluate(() => {
+      try {
+        localStorage.setItem('mm', '');
+        return false;
+      } catch (err) {
+        return err.name;
+      }
     });
-    const filled = JSON.parse(await page.evaluate(() => sessionStorage.getItem('filled')));
+    assert.equal(refused, 'QuotaExceededError');
+
+    await page.locator('.profile').click();
+    await page.getByTestId('settings-window').waitFor();
+    await page.locator('.settings-row', { hasText: '프로필 정보' }).click();
+    const name = page.getByLabel('사용자 이름');
+    await name.fill('새이름');
+    await page.getByRole('button', { name: '설정 저장' }).click();
+    await page.getByText('✅ 설정이 저장되었습니다.').waitFor();
+    assert.equal(await page.getByText(/^저장: /).count(), 0);
+    await page.getByTestId('sidebar').getByText('새이름').waitFor();
+  });
+
+  it('three sends are answered and kept; deleting older conversations stores the list again', async () => {
+    const filled = await openOnFullStorage(64);
     await page.getByTitle('오래된 대화 0', { exact: true }).waitFor();
     const before = await storedText();
 

@@ -25,6 +25,7 @@ import { usePersona } from '../chat/use_persona.js';
 import { useSend } from '../chat/use_send.js';
 import { ensureAnonymousUserId, readCachedUser } from '../backend/user_store.js';
 import { LanguageContext, languageFromTag } from '../common/language.js';
+import { storeBestEffort } from '../common/best_effort_store.js';
 
 export { PLACEHOLDER_EMAIL, PLACEHOLDER_NAME } from './use_account.js';
 
@@ -119,7 +120,11 @@ export default function App() {
     (settings) => {
       applyAccountSettings(settings);
       applyPersonaSettings(settings);
-      localStorage.setItem('modelType', settings.modelType ?? '');
+      storeBestEffort(
+        'modelType',
+        settings.modelType ?? '',
+        '[SETTINGS] 모델 선택을 저장하지 못했습니다:',
+      );
     },
     [applyAccountSettings, applyPersonaSettings],
   );

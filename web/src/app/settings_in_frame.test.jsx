@@ -62,8 +62,18 @@ describe('inside the frame', () => {
     expect(document.querySelector('.greeting')).not.toBeNull();
   });
 
-  it('a saved profile reaches the sidebar', async () => {
+  it.each([
+    ['', () => {}],
+    [
+      ' with every write to local storage refused (a full storage)',
+      () =>
+        vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        }),
+    ],
+  ])('a saved profile reaches the sidebar%s', async (_when, fillStorage) => {
     const user = await renderApp();
+    fillStorage();
     await user.click(document.querySelector('.profile'));
     await user.click(row('프로필 정보'));
     const name = screen.getByLabelText('사용자 이름');

@@ -1,5 +1,6 @@
 // What the client keeps in local storage between runs: the cached user record and the anonymous id.
 import { userRecordOf } from './answers.js';
+import { storeBestEffort } from '../common/best_effort_store.js';
 
 export const AUTH_USER_KEY = 'auth_user';
 export const USER_ID_KEY = 'vexil_user_id';
@@ -21,11 +22,7 @@ export function readCachedUser() {
 // Only a cache (the token decides who is signed in): a storage that is full, or refuses writes,
 // must not stop the sign-in.
 export function writeCachedUser(user) {
-  try {
-    localStorage.setItem(AUTH_USER_KEY, JSON.stringify(user));
-  } catch (err) {
-    console.warn('[AUTH] 사용자 정보를 저장하지 못했습니다:', err?.message ?? err);
-  }
+  storeBestEffort(AUTH_USER_KEY, JSON.stringify(user), '[AUTH] 사용자 정보를 저장하지 못했습니다:');
 }
 
 export function clearCachedUser() {
@@ -44,12 +41,8 @@ export function ensureAnonymousUserId() {
     return existing;
   }
   const id = makeAnonymousUserId();
-  try {
-    localStorage.setItem(USER_ID_KEY, id);
-  } catch (err) {
-    // A full storage: the id serves this session and is stored on a later start.
-    console.warn('[AUTH] 익명 사용자 ID를 저장하지 못했습니다:', err?.message ?? err);
-  }
+  // A full storage: the id serves this session and is stored on a later start.
+  storeBestEffort(USER_ID_KEY, id, '[AUTH] 익명 사용자 ID를 저장하지 못했습니다:');
   return id;
 }
 

@@ -118,6 +118,13 @@ async function open({ backend = {}, ...props } = {}) {
   return { user, onSaved, onClose, requests };
 }
 
+// Every write to local storage refused, as by a storage that a long history has filled.
+function fillStorage() {
+  return vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+    throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+  });
+}
+
 const row = (label) =>
   screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
 const page = () => screen.getByTestId('settings-window').dataset.page;
@@ -368,6 +375,20 @@ describe('apply', () => {
     expect(onSaved).not.toHaveBeenCalled();
   });
 
+  it('a full local storage neither stops the file from being written nor shows as a failure', async () => {
+    const { user, onSaved } = await open();
+    const edited = { ...STORED, userName: '새이름' };
+    await user.click(row('프로필 정보'));
+    await user.clear(screen.getByLabelText('사용자 이름'));
+    await user.type(screen.getByLabelText('사용자 이름'), edited.userName);
+    fillStorage();
+    await apply(user);
+    await screen.findByText('✅ 설정이 저장되었습니다.');
+    expect(saved).toEqual([edited]);
+    expect(onSaved).toHaveBeenCalledWith(edited);
+    expect(screen.queryByText(/^저장: /)).toBeNull();
+  });
+
   it('a failure after a success is not wiped by the success timer', async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     try {
@@ -564,6 +585,14 @@ describe('agent detection', () => {
     await waitFor(() => expect(alert).toHaveBeenCalledTimes(1));
     return { alert, requests };
   }
+
+  it('a full local storage keeps the map for this opening and still reports success', async () => {
+    fillStorage();
+    const { alert } = await detect(() => json(200, { detected_agents: MAP, total_detected: 2 }));
+    expect(alert.mock.calls).toEqual([['✅ 에이전트 감지 완료!']]);
+    expect(document.querySelectorAll('.agent-card')).toHaveLength(5);
+    expect(localStorage.getItem('detectedAgents')).toBeNull();
+  });
 
   it('keeps the map, stores it and shows the five cards in order', async () => {
     const { alert, requests } = await detect(() =>

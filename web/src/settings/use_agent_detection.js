@@ -3,6 +3,7 @@ import { useCallback, useState } from 'react';
 import { useLiveRef } from '../common/use_live_ref.js';
 import { detectAgentsForSettings } from '../backend/client.js';
 import { failureText } from '../common/failure_text.js';
+import { storeBestEffort } from '../common/best_effort_store.js';
 
 export const DETECTED_AGENTS_KEY = 'detectedAgents';
 export const DETECTION_DONE = '✅ 에이전트 감지 완료!';
@@ -40,7 +41,12 @@ export function useAgentDetection({ alert = (text) => window.alert(text) } = {})
     try {
       const answer = await detectAgentsForSettings();
       if (answer.ok) {
-        localStorage.setItem(DETECTED_AGENTS_KEY, JSON.stringify(answer.agents));
+        // Kept for the next opening only: a full storage does not make the detection fail.
+        storeBestEffort(
+          DETECTED_AGENTS_KEY,
+          JSON.stringify(answer.agents),
+          '[AGENTS] 감지 결과를 저장하지 못했습니다:',
+        );
         if (live.current) setAgents(answer.agents);
         alert(DETECTION_DONE);
       } else {

@@ -9,6 +9,7 @@ import { failureText } from '../common/failure_text.js';
 import { MODEL_TYPE_KEY, initialSettings, overlay } from './settings_defaults.js';
 import { SAVED_STATUS, SAVE_FAILED_PREFIX } from './settings_texts.js';
 import { useLatest } from '../common/use_latest.js';
+import { storeBestEffort } from '../common/best_effort_store.js';
 
 export const STATUS_CLEAR_MS = 2000;
 
@@ -55,8 +56,9 @@ export function useSettingsForm({ onSaved, extraSave } = {}) {
   const apply = useCallback(async () => {
     const saved = current.current;
     clearTimeout(clearTimer.current);
+    // The stored persona only mirrors the settings file: a full storage must not stop the save.
+    storeBestEffort(MODEL_TYPE_KEY, saved.modelType, '[SETTINGS] 모델 선택을 저장하지 못했습니다:');
     try {
-      localStorage.setItem(MODEL_TYPE_KEY, saved.modelType);
       await invokeCommand(command.save_config, { config: saved });
       await extraSave?.();
     } catch (err) {

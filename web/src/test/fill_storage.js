@@ -1,7 +1,12 @@
 // Fills the page's local storage with a conversation list up to its quota, as a long history of
 // ordinary Korean answers would. Self-contained (no imports, no outer names), so page tests can
 // hand it to the browser as it stands. Yields {count, length}: entries stored and the text's length.
-export function fillHistoryNearQuota({ key = 'ulvo_chat_history', answerLength = 4000 } = {}) {
+// `slack`: at most how many characters of room stay free (1: the storage is full to the character).
+export function fillHistoryNearQuota({
+  key = 'ulvo_chat_history',
+  answerLength = 4000,
+  slack = 64,
+} = {}) {
   const answer = '가나다라마바사아자차카타파하'
     .repeat(Math.ceil(answerLength / 14))
     .slice(0, answerLength);
@@ -34,7 +39,7 @@ export function fillHistoryNearQuota({ key = 'ulvo_chat_history', answerLength =
     }
   };
   // The most whole entries that fit, then one more whose answer takes what room is left, to within
-  // 64 characters: less than any exchange needs.
+  // `slack` characters (64: less than any exchange needs).
   let low = 0;
   let high = 256;
   while (fits(listText(high))) [low, high] = [high, high * 2];
@@ -45,7 +50,7 @@ export function fillHistoryNearQuota({ key = 'ulvo_chat_history', answerLength =
   }
   let short = 0;
   let long = answerLength;
-  while (long - short > 64) {
+  while (long - short > slack) {
     const middle = Math.floor((short + long) / 2);
     if (fits(listText(low, entryText(low, answer.slice(0, middle))))) short = middle;
     else long = middle;
