@@ -26,6 +26,11 @@ SHORTCUT_FAILED = "전역 단축키 등록 실패: "
 SETTINGS = '[data-testid="settings-window"]'
 ABOUT = '[data-testid="about-box"]'
 ADD_MENU = ".add-menu"
+CONFIRM = '[data-testid="confirm-box"]'
+OVERLAY = '[data-testid="overlay-layer"]'
+# The stored conversations that the layers are opened over; closing a layer deletes none of them.
+STORED = [{"id": str(1_700_000_000_000 + n), "title": f"대화 {n}", "date": "2024. 1. 1.", "input": f"질문 {n}",
+           "response": f"답 {n}", "messages": []} for n in range(3)]
 # A settings row by its label, in the page.
 ROW = ("[...document.querySelectorAll('.settings-row')]"
        ".find(r => r.querySelector('.settings-row-label')?.textContent === arguments[0])")
@@ -545,6 +550,8 @@ class Overlays(g.WebDriverCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        cls.driver.execute("localStorage.setItem('ulvo_chat_history', arguments[0]);",
+                           json.dumps(STORED, ensure_ascii=False))
         h.sign_in_as_returning_user(cls.driver, cls.page, "tok-overlays", {"username": "kim", "email": "kim@example.com"})
 
     def shown(self, css):
@@ -553,6 +560,30 @@ class Overlays(g.WebDriverCase):
     def escape(self):
         h.focus_window(self.window)
         h.keys("Escape")
+
+    def stored_titles(self):
+        return self.driver.execute("return JSON.parse(localStorage.getItem('ulvo_chat_history') ?? '[]')"
+                                   ".map((c) => c.title);")
+
+    def open_confirmation(self):
+        self.driver.click('[title="대화 기록 삭제"]')
+        h.wait_for(lambda: self.shown(CONFIRM), what="the confirmation box")
+
+    def open_from_add_menu(self, label, panel):
+        self.open_add_menu()
+        h.click_found(self.driver, "[...document.querySelectorAll('.add-menu-item')]"
+                      ".find((b) => b.textContent === arguments[0])", label)
+        h.wait_for(lambda: self.shown(panel), what=f"the panel of {label}")
+
+    def open_file_picker(self):
+        """The attach button opens the picker's panel and its native dialog at once; the dialog
+        cancelled, the panel stays on its idle text."""
+        self.driver.click('[title="파일 첨부"]')
+        dialog = h.window_named("파일 선택")
+        h.focus_window(dialog)
+        h.wait_for(lambda: h.keys("Escape") or not h.visible_windows("파일 선택"), interval=0.5,
+                   what="the file dialog to close")
+        h.wait_for(lambda: self.shown(".file-picker h3"), what="the file picker's idle text")
 
     def open_settings(self):
         self.choose(*g.Menus.EMITTING["settings"][0])
@@ -567,23 +598,39 @@ class Overlays(g.WebDriverCase):
         h.wait_for(lambda: self.shown(ADD_MENU), what="the add menu")
 
     def test_escape_closes_each_overlay(self):
-        for name, open_it, css in [("settings window", self.open_settings, SETTINGS),
-                                   ("about box", self.open_about, ABOUT),
-                                   ("add menu", self.open_add_menu, ADD_MENU)]:
+        for name, open_it, css in [
+                ("settings window", self.open_settings, SETTINGS),
+                ("about box", self.open_about, ABOUT),
+                ("add menu", self.open_add_menu, ADD_MENU),
+                ("clear-all confirmation", self.open_confirmation, CONFIRM),
+                ("tools hub", lambda: self.open_from_add_menu("보안 · 터미널 · 로그", '[data-testid="security-hub"]'),
+                 OVERLAY),
+                ("assistant's panel",
+                 lambda: self.open_from_add_menu("Amazon Q (지능형 조수)", '[data-testid="amazon-q"]'), OVERLAY),
+                ("file picker's panel", self.open_file_picker, OVERLAY)]:
             with self.subTest(overlay=name):
                 open_it()
                 self.escape()
                 h.wait_for(lambda: not self.shown(css), what=f"the {name} to close")
                 self.assertTrue(self.shown(".chat-view"))
+                self.assertEqual(self.stored_titles(), [c["title"] for c in STORED])
+                self.assertEqual(self.driver.execute("return document.querySelectorAll('.history-item').length;"),
+                                 len(STORED))
 
     def test_escape_closes_the_topmost_first(self):
-        self.open_settings()
-        self.open_about()
-        self.escape()
-        h.wait_for(lambda: not self.shown(ABOUT), what="the about box to close")
-        self.assertTrue(self.shown(SETTINGS))
-        self.escape()
-        h.wait_for(lambda: not self.shown(SETTINGS), what="the settings window to close")
+        assistant = lambda: self.open_from_add_menu("Amazon Q (지능형 조수)", '[data-testid="amazon-q"]')  # noqa: E731
+        for (under, open_under, under_css), (over, open_over, over_css) in [
+                (("settings window", self.open_settings, SETTINGS), ("about box", self.open_about, ABOUT)),
+                (("assistant's panel", assistant, OVERLAY), ("confirmation", self.open_confirmation, CONFIRM))]:
+            with self.subTest(under=under, over=over):
+                open_under()
+                open_over()
+                self.escape()
+                h.wait_for(lambda: not self.shown(over_css), what=f"the {over} to close")
+                self.assertTrue(self.shown(under_css))
+                self.escape()
+                h.wait_for(lambda: not self.shown(under_css), what=f"the {under} to close")
+                self.assertEqual(self.stored_titles(), [c["title"] for c in STORED])
 
     def test_drop_down_reads_on_the_dark_page(self):
         self.open_settings()

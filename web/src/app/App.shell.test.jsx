@@ -36,6 +36,8 @@ function install({ refuse = [], credentials = {} } = {}) {
         return config;
       },
       save_config: ({ config: next }) => void (config = next),
+      // The file picker's dialog, cancelled: the panel stays open on its idle text.
+      open_file_dialog: () => null,
     },
     shell: {
       ...keyring.ops,
@@ -186,19 +188,56 @@ describe('Escape', () => {
   const settings = () => screen.queryByTestId('settings-window');
   const about = () => screen.queryByTestId('about-box');
   const addMenu = () => screen.queryByRole('menu');
+  const overlay = () => screen.queryByTestId('overlay-layer');
+  const fromAddMenu = (label) => async (user) => {
+    await user.click(screen.getByTitle('기능 추가'));
+    await user.click(screen.getByRole('menuitem', { name: label }));
+  };
 
+  // ready: what shows that the layer is there and settled (a panel's chunk loads on first use).
   it.each([
-    ['the settings window', () => emit('menu-settings'), settings],
-    ['the about box', () => emit('menu-about'), about],
-    ['the add menu', (user) => user.click(screen.getByTitle('기능 추가')), addMenu],
-  ])('closes %s', async (_name, open, shown) => {
+    ['the settings window', () => emit('menu-settings'), settings, settings],
+    ['the about box', () => emit('menu-about'), about, about],
+    ['the add menu', (user) => user.click(screen.getByTitle('기능 추가')), addMenu, addMenu],
+    [
+      'the tools hub',
+      fromAddMenu('보안 · 터미널 · 로그'),
+      overlay,
+      () => screen.queryByTestId('security-hub'),
+    ],
+    [
+      "the assistant's panel",
+      fromAddMenu('Amazon Q (지능형 조수)'),
+      overlay,
+      () => screen.queryByTestId('amazon-q'),
+    ],
+    [
+      "the file picker's panel, its dialog cancelled",
+      (user) => user.click(screen.getByTitle('파일 첨부')),
+      overlay,
+      () => screen.queryByText('로컬 시스템에서 파일을 선택하세요'),
+    ],
+  ])('closes %s', async (_name, open, shown, ready) => {
     await renderApp();
     const user = userEvent.setup();
     await open(user);
-    expect(shown()).not.toBeNull();
+    await waitFor(() => expect(ready()).not.toBeNull());
     await user.keyboard('{Escape}');
     expect(shown()).toBeNull();
     expect(screen.getByRole('textbox')).toBeInTheDocument();
+  });
+
+  it('closes the box over an open panel first, then the panel', async () => {
+    await renderApp();
+    const user = userEvent.setup();
+    await fromAddMenu('Amazon Q (지능형 조수)')(user);
+    await screen.findByTestId('amazon-q');
+    await emit('menu-about');
+    await user.keyboard('{Escape}');
+    expect(about()).toBeNull();
+    expect(overlay()).not.toBeNull();
+    await user.keyboard('{Escape}');
+    expect(overlay()).toBeNull();
   });
 
   it('closes the topmost first: the about box over the settings window, then the window', async () => {
@@ -225,11 +264,14 @@ describe('Escape', () => {
     expect(screen.queryByTestId('voice-visualizer')).toBeNull();
   });
 
-  it('ending an input method composition closes nothing', async () => {
+  it.each([
+    ['ending a composition', { isComposing: true }],
+    ['taken by the input method', { keyCode: 229 }],
+  ])('an Escape %s closes nothing', async (_how, fields) => {
     await renderApp();
     await emit('menu-about');
     await act(async () => {
-      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', isComposing: true }));
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', ...fields }));
     });
     expect(about()).not.toBeNull();
   });

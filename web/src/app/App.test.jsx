@@ -254,15 +254,18 @@ describe('conversation list', () => {
     expect(screen.getByRole('textbox')).toHaveValue('older question');
   });
 
+  const pressButton = (name) => (user, box) =>
+    user.click(within(box).getByRole('button', { name }));
   it.each([
-    ['OK', true],
-    ['Cancel', false],
-  ])('clear all, answered %s', async (button, cleared) => {
+    ['OK', pressButton('OK'), true],
+    ['Cancel', pressButton('Cancel'), false],
+    ['Escape', (user) => user.keyboard('{Escape}'), false],
+  ])('clear all, answered %s', async (_answer, answer, cleared) => {
     const { user } = await renderSignedIn({ history });
     await user.click(await screen.findByTitle('대화 기록 삭제'));
     const box = screen.getByTestId('confirm-box');
     expect(box).toHaveTextContent('정말 모든 대화 기록을 삭제하시겠습니까?');
-    await user.click(within(box).getByRole('button', { name: button }));
+    await answer(user, box);
     expect(screen.queryByTestId('confirm-box')).toBeNull();
     expect(historyTitles()).toEqual(cleared ? [] : ['newer', 'older']);
     expect(localStorage.getItem(HISTORY_KEY) === null).toBe(cleared);

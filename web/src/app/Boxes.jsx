@@ -30,6 +30,7 @@ export function AboutBox({ onClose }) {
 export const CLEAR_ALL_MESSAGE = '정말 모든 대화 기록을 삭제하시겠습니까?';
 
 export function ConfirmBox({ message = CLEAR_ALL_MESSAGE, onOk, onCancel }) {
+  useEscapeCloses(true, onCancel);
   return (
     <div className="modal-backdrop" data-testid="confirm-box" onClick={onCancel}>
       <div

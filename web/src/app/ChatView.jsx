@@ -10,6 +10,7 @@ import ViewBoundary from './ViewBoundary.jsx';
 import { greeting } from './greeting.js';
 import { useLanguage } from '../common/language.js';
 import { MARKS, markPainted } from '../common/start_marks.js';
+import { useEscapeCloses } from '../common/use_escape.js';
 import '../chat/chat.css';
 
 function OverlayPanel({ overlay, onClose, onSelectFile }) {
@@ -74,6 +75,8 @@ export default function ChatView({
 }) {
   const language = useLanguage();
   useEffect(() => markPainted(MARKS.chatView), []);
+  // The overlay's panel (tools hub, assistant, file picker) closes on Escape like the boxes.
+  useEscapeCloses(overlay !== 'none', () => onOverlay('none'));
   return (
     <div className="chat-view view-fade">
       <PersonaSelector
