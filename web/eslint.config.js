@@ -1,7 +1,8 @@
 // Lint rules of the page: ESLint's recommended set and React's hooks rules, for the sources, the
 // component tests, the page tests and the build scripts; the direction of imports between the
-// page's folders.
+// page's folders; and the test rules that catch a test that cannot fail.
 import js from '@eslint/js';
+import vitest from '@vitest/eslint-plugin';
 import importX, { createNodeResolver } from 'eslint-plugin-import-x';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
@@ -58,5 +59,15 @@ export default [
   {
     files: ['src/**/*.test.{js,jsx}', 'src/test/**'],
     languageOptions: { globals: { ...globals.node } },
+  },
+  {
+    // A test states its expectations as such: one without any cannot fail, and one that expects
+    // only in some rows of its table (or only on some branch) passes where it should not.
+    files: ['src/**/*.test.{js,jsx}'],
+    plugins: { vitest },
+    rules: {
+      'vitest/expect-expect': 'error',
+      'vitest/no-conditional-expect': 'error',
+    },
   },
 ];

@@ -149,14 +149,19 @@ describe('personas', () => {
 
 describe('sidebar profile picture', () => {
   // The picture when there is one, else the name's first letter as written, else "U".
+  // Each row: the profile, then the letter and the picture address shown (null: none shown).
   it.each([
-    [{ name: 'devUser', email: '', avatarUrl: '' }, 'd'],
-    [{ name: 'Kim', email: '', avatarUrl: '' }, 'K'],
-    [{ name: '홍길동', email: '', avatarUrl: '' }, '홍'],
-    [{ name: '', email: '', avatarUrl: '' }, 'U'],
-    [{ name: undefined, email: '', avatarUrl: '' }, 'U'],
-    [{ name: 'amy', email: '', avatarUrl: 'https://cdn.example/a.png' }, null],
-  ])('%j → %s', (profile, letter) => {
+    [{ name: 'devUser', email: '', avatarUrl: '' }, 'd', null],
+    [{ name: 'Kim', email: '', avatarUrl: '' }, 'K', null],
+    [{ name: '홍길동', email: '', avatarUrl: '' }, '홍', null],
+    [{ name: '', email: '', avatarUrl: '' }, 'U', null],
+    [{ name: undefined, email: '', avatarUrl: '' }, 'U', null],
+    [
+      { name: 'amy', email: '', avatarUrl: 'https://cdn.example/a.png' },
+      null,
+      'https://cdn.example/a.png',
+    ],
+  ])('%j → letter %s, picture %s', (profile, letter, picture) => {
     const { container } = render(
       <Sidebar
         collapsed={false}
@@ -173,12 +178,9 @@ describe('sidebar profile picture', () => {
         onLogout={() => {}}
       />,
     );
-    const shown = container.querySelector('.avatar-letter');
-    if (letter === null) {
-      expect(shown).toBeNull();
-      expect(container.querySelector('img.avatar').getAttribute('src')).toBe(profile.avatarUrl);
-    } else {
-      expect(shown.textContent).toBe(letter);
-    }
+    expect({
+      letter: container.querySelector('.avatar-letter')?.textContent ?? null,
+      picture: container.querySelector('img.avatar')?.getAttribute('src') ?? null,
+    }).toEqual({ letter, picture });
   });
 });

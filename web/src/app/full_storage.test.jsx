@@ -45,16 +45,19 @@ it('three sends on a full storage, then deleting older conversations stores the 
   const { user } = await renderSignedInApp(backend());
   const box = screen.getByRole('textbox');
 
-  for (const n of [1, 2, 3]) {
+  const send = async (n) => {
     await user.type(box, `질문 ${n}{Enter}`);
     expect(await screen.findByText(new RegExp(`^답변 ${n}: 가`), {}, SLOW)).toBeInTheDocument();
     await waitFor(() => expect(box).toHaveValue(''), SLOW);
-    if (n === 1) {
-      // Said once, plainly: the notice names what frees room; closing it keeps it closed.
-      expect(notices()).toHaveLength(1);
-      expect(notices()[0]).toHaveTextContent(STORAGE_FULL_TEXT);
-      await user.click(within(notices()[0]).getByRole('button', { name: '닫기' }));
-    }
+  };
+  // Said once, plainly: the notice names what frees room; closing it keeps it closed.
+  await send(1);
+  expect(notices()).toHaveLength(1);
+  expect(notices()[0]).toHaveTextContent(STORAGE_FULL_TEXT);
+  await user.click(within(notices()[0]).getByRole('button', { name: '닫기' }));
+  expect(notices()).toHaveLength(0);
+  for (const n of [2, 3]) {
+    await send(n);
     expect(notices()).toHaveLength(0);
   }
   // Nothing stored was dropped or changed; the session keeps every exchange.

@@ -119,6 +119,7 @@ describe('chat path', () => {
     expect(within(sources).getByText('2024-01-01')).toBeInTheDocument();
   });
 
+  // Each row ends with the number of requests to the local agent, the fallback of a failed answer.
   it.each([
     [
       'vexil fails, the local agent answers',
@@ -127,6 +128,7 @@ describe('chat path', () => {
         'POST /api/agent/query': () => json(200, { response: '로컬 답' }),
       },
       '로컬 답',
+      1,
     ],
     [
       'the local agent answers nothing',
@@ -135,6 +137,7 @@ describe('chat path', () => {
         'POST /api/agent/query': () => json(200, {}),
       },
       NO_ANSWER,
+      1,
     ],
     [
       'both fail',
@@ -143,19 +146,22 @@ describe('chat path', () => {
         'POST /api/agent/query': () => json(503, {}),
       },
       LOCAL_FALLBACK_FAILED,
+      1,
     ],
     [
       'no backend at all',
       { 'POST /api/search/web': null, 'POST /api/agent/vexil/query': null },
       '❌ 오류: Failed to fetch',
+      0,
     ],
-  ])('%s', async (_name, routes, answer) => {
+  ])('%s', async (_name, routes, answer, fallbackCount) => {
     const { requests, user } = await renderSignedIn({ routes });
     await user.type(box(), 'hello there{Enter}');
     await waitFor(() => expect(stored()[0]?.response).toBe(answer));
-    const fallback = requests.find((r) => r.pathname === '/api/agent/query');
-    if (fallback)
-      expect(Object.keys(JSON.parse(fallback.body))).toEqual(['agent_type', 'model', 'query']);
+    const fallbacks = requests.filter((r) => r.pathname === '/api/agent/query');
+    expect(fallbacks.map((r) => Object.keys(JSON.parse(r.body)))).toEqual(
+      Array(fallbackCount).fill(['agent_type', 'model', 'query']),
+    );
   });
 
   it('a blank text without attachments sends nothing', async () => {
@@ -424,16 +430,15 @@ describe('presentation path', () => {
     expect(
       requests.map((r) => r.pathname).filter((p) => p !== '/api/presentation/generate'),
     ).toEqual([]);
+    // Asked the same way whatever the service answers, unreachable included.
     const request = requests.find((r) => r.pathname === '/api/presentation/generate');
-    if (route) {
-      expect(request.url).toBe('http://127.0.0.1:8000/api/presentation/generate');
-      expect(JSON.parse(request.body)).toEqual({
-        topic: '슬라이드 만들어줘',
-        audience: 'investor',
-        num_slides: 10,
-        file_content: '',
-        use_file_context: false,
-      });
-    }
+    expect(request.url).toBe('http://127.0.0.1:8000/api/presentation/generate');
+    expect(JSON.parse(request.body)).toEqual({
+      topic: '슬라이드 만들어줘',
+      audience: 'investor',
+      num_slides: 10,
+      file_content: '',
+      use_file_context: false,
+    });
   });
 });

@@ -443,10 +443,16 @@ describe('queries never fail', () => {
     await expect(client.chatQuery('p', { userId: 'u', model: 'ulvo-brenvik' })).resolves.toBe(
       reply,
     );
-    if (calls.length === 2) {
-      expect(calls[1].url).toBe('http://localhost:8000/api/agent/query');
-      expect(calls[1].init.body).toBe('{"agent_type":"local","model":"ulvo-brenvik","query":"p"}');
-    }
+    // Every answer is asked for, and each after the first by the local model's fallback.
+    expect(calls).toHaveLength(answers.length);
+    expect(calls.slice(1).map(({ url, init }) => [url, init.body])).toEqual(
+      answers
+        .slice(1)
+        .map(() => [
+          'http://localhost:8000/api/agent/query',
+          '{"agent_type":"local","model":"ulvo-brenvik","query":"p"}',
+        ]),
+    );
   });
 
   it.each([

@@ -55,27 +55,32 @@ describe('AgentResponse', () => {
   const BOTH =
     'fix\n<<<< SEARCH\nold\n====\nnew\n>>>> REPLACE\n<<<< APP_CONTROL\ndisplay dialog "it\'s $5"\n>>>>';
 
-  it.each([
-    [true, true],
-    [false, false],
-  ])('app control switch %s: Execute offered %s', async (enabled, offered) => {
+  // Both boxes are shown whatever the switch says; the switch decides whether the command runs.
+  function renderBoth(enabled) {
     config.enableOmniControl = enabled;
     const run = vi.fn();
     render(<AgentResponse text={BOTH} onRunAppControl={run} />);
     expect(screen.getByTestId('patch-box')).toHaveTextContent(
       'ULVO Quellor가 수술적 패치를 생성했습니다.',
     );
-    const box = screen.getByTestId('app-control-box');
-    expect(box).toHaveTextContent('ULVO Omni-Control이 앱 제어 명령을 준비했습니다.');
-    if (offered) {
-      await userEvent.click(await screen.findByRole('button', { name: '명령 실행 (Execute)' }));
-      expect(run).toHaveBeenCalledWith('display dialog "it\'s $5"');
-    } else {
-      await waitFor(() =>
-        expect(screen.getByTestId('app-control-off')).toHaveTextContent('앱 제어가 꺼져 있습니다'),
-      );
-      expect(screen.queryByRole('button', { name: '명령 실행 (Execute)' })).toBeNull();
-    }
+    expect(screen.getByTestId('app-control-box')).toHaveTextContent(
+      'ULVO Omni-Control이 앱 제어 명령을 준비했습니다.',
+    );
+    return run;
+  }
+
+  it('app control switched on: Execute is offered and runs the command', async () => {
+    const run = renderBoth(true);
+    await userEvent.click(await screen.findByRole('button', { name: '명령 실행 (Execute)' }));
+    expect(run).toHaveBeenCalledWith('display dialog "it\'s $5"');
+  });
+
+  it('app control switched off: a notice instead of Execute', async () => {
+    renderBoth(false);
+    await waitFor(() =>
+      expect(screen.getByTestId('app-control-off')).toHaveTextContent('앱 제어가 꺼져 있습니다'),
+    );
+    expect(screen.queryByRole('button', { name: '명령 실행 (Execute)' })).toBeNull();
   });
 
   it('the patch button sends the whole text and shows the answered lines', async () => {

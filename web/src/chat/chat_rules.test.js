@@ -275,16 +275,17 @@ describe('answer actions', () => {
     );
   });
 
+  // Each row ends with the commands asked of the shell: none in a browser.
   it.each([
-    ['in a browser', false, {}, 'desktop-only'],
-    ['switch on', true, { load_config: { enableOmniControl: true } }, 'on'],
-    ['switch off', true, { load_config: { enableOmniControl: false } }, 'off'],
-    ['switch not set', true, { load_config: {} }, 'off'],
-    ['settings unreadable', true, { load_config: { throws: '설정 오류' } }, 'off'],
-  ])('app control availability %s: %s', async (_name, inShell, answers, availability) => {
+    ['in a browser', false, {}, 'desktop-only', []],
+    ['switch on', true, { load_config: { enableOmniControl: true } }, 'on', ['load_config']],
+    ['switch off', true, { load_config: { enableOmniControl: false } }, 'off', ['load_config']],
+    ['switch not set', true, { load_config: {} }, 'off', ['load_config']],
+    ['settings unreadable', true, { load_config: { throws: '설정 오류' } }, 'off', ['load_config']],
+  ])('app control availability %s: %s', async (_name, inShell, answers, availability, asked) => {
     const deps = { ...shell(answers), inShell: () => inShell };
     expect(await appControlAvailability(deps)).toBe(availability);
-    if (!inShell) expect(deps.invoke).not.toHaveBeenCalled();
+    expect(deps.calls.map(([name]) => name)).toEqual(asked);
   });
 
   it('in web mode nothing runs and nothing claims it did', async () => {

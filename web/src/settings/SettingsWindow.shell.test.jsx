@@ -566,6 +566,12 @@ describe('hardware page', () => {
     };
     await user.click(row('하드웨어 정보 (NPU/ANE)'));
     await screen.findByText('NPU 정보를 불러올 수 없습니다.');
+    // The hardware page is shown again, with nothing left of the first report.
+    const view = screen.getByTestId('settings-window');
+    expect(page()).toBe('hardware');
+    expect(view.querySelectorAll('.hardware-fact, .backend-chip')).toHaveLength(0);
+    expect(view).not.toHaveTextContent('Stand-in M3');
+    expect(view).not.toHaveTextContent('추천 백엔드');
   });
 });
 

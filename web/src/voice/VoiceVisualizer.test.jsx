@@ -46,8 +46,8 @@ describe('VoiceVisualizer', () => {
         <VoiceVisualizer mode={mode} active stopped={stopped} error={error} onClose={() => {}} />,
       );
       expect(screen.getByRole('status')).toHaveTextContent(new RegExp(`^${label}$`));
-      if (error) expect(screen.getByRole('alert')).toHaveTextContent(error);
-      else expect(screen.queryByRole('alert')).toBeNull();
+      // The error, when there is one, is said as an alert; none is shown without it.
+      expect(screen.queryByRole('alert')?.textContent ?? null).toBe(error);
       expect(screen.getByText('(ESC 키 또는 클릭으로 종료)')).toBeInTheDocument();
       const canvas = screen.getByTestId('voice-visualizer').querySelector('canvas');
       expect([canvas.width, canvas.height]).toEqual([300, 300]);
