@@ -170,5 +170,62 @@ class FitsTheWindow(g.WebDriverCase):
                       self.driver.execute("return document.querySelector('.about-box').textContent;"))
 
 
+class LongList(g.WebDriverCase):
+    """A conversation list long enough to scroll: the scroll bar's band at the list's right edge
+    takes the pointer, and a row's delete button still takes a click anywhere on it."""
+
+    COUNT = 60
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        stored = [{"id": str(1_700_000_000_000 + n), "title": f"대화 {n}", "date": "2024. 1. 1.",
+                   "input": f"질문 {n}", "response": f"답 {n}", "messages": []} for n in range(cls.COUNT)]
+        cls.driver.execute("localStorage.setItem('ulvo_chat_history', arguments[0]);",
+                           json.dumps(stored, ensure_ascii=False))
+        h.sign_in_as_returning_user(cls.driver, cls.page, "tok-long-list", {"username": "kim", "email": "kim@example.com"})
+
+    def titles(self):
+        return self.driver.execute("return JSON.parse(localStorage.getItem('ulvo_chat_history'))"
+                                   ".map((c) => c.title);")
+
+    def scroll_top(self):
+        return self.driver.execute("return document.querySelector('.history-scroll').scrollTop;")
+
+    def test_a_click_at_the_centre_of_a_delete_button_deletes_its_row(self):
+        self.assertTrue(self.driver.execute(
+            "const s = document.querySelector('.history-scroll'); return s.scrollHeight > s.clientHeight;"))
+        top = h.page_top(self.driver, self.window)
+        # (how the list was scrolled, wheel notches; which visible row, counted from the first one in sight)
+        for scrolled, notches, nth in [("at its top", 0, 2), ("turned down by the wheel", 3, 4)]:
+            with self.subTest(list=scrolled):
+                if notches:
+                    h.turn_wheel(self.driver, self.window, ".history-scroll", notches)
+                    h.wait_for(lambda: self.scroll_top() > 0, what="the list to scroll")
+                before, scroll = self.titles(), self.scroll_top()
+                title, row, button = self.driver.execute("""
+                    const list = document.querySelector('.history-scroll').getBoundingClientRect();
+                    const rows = [...document.querySelectorAll('.history-item')]
+                        .filter((r) => r.getBoundingClientRect().top >= list.top)
+                        .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top);
+                    const li = rows[arguments[0]];
+                    const centre = (e) => { const r = e.getBoundingClientRect();
+                                            return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; };
+                    return [li.querySelector('.history-title').textContent, centre(li),
+                            centre(li.querySelector('.history-delete'))];""", nth)
+                # The pointer rests on the row first, which shows its button, then clicks the button's centre.
+                h.xdotool("mousemove", "--window", self.window, str(row[0]), str(row[1] + top))
+                h.xdotool("mousemove", "--window", self.window, str(button[0]), str(button[1] + top))
+                h.wait_for(lambda: self.driver.execute(
+                    "return [...document.querySelectorAll('.history-item:hover .history-delete')]"
+                    ".some((b) => getComputedStyle(b).visibility === 'visible');"), what="the row's delete button to show under the pointer")
+                h.xdotool("click", "1")
+                h.wait_for(lambda: len(self.titles()) == len(before) - 1,
+                           what=f"{title} to be deleted; the list scrolled from {scroll} to {self.scroll_top()}")
+                self.assertEqual(self.titles(), [t for t in before if t != title])
+                self.assertNotIn(title, self.driver.execute(
+                    "return [...document.querySelectorAll('.history-title')].map((e) => e.textContent);"))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
