@@ -45,13 +45,14 @@ export default function App() {
   const account = useAccount();
   const views = useViews();
   const conversations = useConversations();
+  const listActions = conversations.actions;
   const composer = useComposer();
   const persona = usePersona();
   const chatShown = account.signedIn && views.view === 'chat';
   const voice = useVoiceMode({ shown: chatShown });
   const send = useSend({
     composer,
-    conversations,
+    conversations: listActions,
     readPersona: persona.read,
     language,
     userId,
@@ -61,7 +62,7 @@ export default function App() {
     shown: chatShown,
     setInputText: composer.setInputText,
     sendText: send.sendText,
-    showError: (text) => send.setResponseText(text, conversations.selectedId()),
+    showError: (text) => send.setResponseText(text, listActions.selectedId()),
   });
 
   useStartup({
@@ -69,7 +70,7 @@ export default function App() {
       if (config.userName) account.applySettings(config);
       persona.applySettings(config);
     },
-    loadList: conversations.load,
+    loadList: listActions.load,
     events: {
       setTokens: send.setTokens,
       appendResponse: send.appendResponse,
@@ -81,7 +82,7 @@ export default function App() {
   });
 
   const { setView, setOverlay, closeOverlay, toggleSidebar, askConfirmation } = views;
-  const { select, remove, clearAll } = conversations;
+  const { select, remove, clearAll } = listActions;
   const { setInputText, clear: clearComposer, attach } = composer;
   const { setResponseText, reset: resetSend } = send;
 
@@ -161,7 +162,7 @@ export default function App() {
       <SettingsWindow
         onClose={backToChat}
         onSaved={settingsSaved}
-        onClearAllConversations={conversations.clearAll}
+        onClearAllConversations={clearAll}
       />
     );
   } else if (views.view === 'workspace') {
@@ -209,7 +210,7 @@ export default function App() {
           {conversations.storageNotice && (
             <StorageNotice
               notice={conversations.storageNotice}
-              onClose={conversations.dismissStorageNotice}
+              onClose={listActions.dismissStorageNotice}
             />
           )}
           <ViewBoundary
