@@ -10,6 +10,7 @@ import contextlib
 import json
 import os
 import queue
+import signal
 import subprocess
 import sys
 import tempfile
@@ -423,32 +424,143 @@ class Choosers(g.WebDriverCase):
                 self.assertEqual(self.page.result(name), {"ok": None})
 
 
-class Keyring(g.WebDriverCase):
-    """The login token and a keyring that must first be unlocked: its own prompt (the Secret
-    Service's, gcr) answered and cancelled, at sign-up, at sign-in and at start."""
+class KeyringDaemon:
+    """The session's gnome-keyring, started again as after a restart of the desktop: with its
+    password (as a log-in unlocks it) or without (the keyring is then read locked from disk, and
+    only its own prompt unlocks it)."""
 
     PASSWORD = "ulvo-test-keyring"  # the session's keyring (run-in-session.sh)
-    USER = {"username": "열쇠시험", "email": "keyring@example.com", "password": "keyring-pass-1"}
+    NAME = "org.freedesktop.secrets"
+
+    def __init__(self):
+        self.process = None
+        self.log = open(os.path.join(SESSION, "keyring-again.log"), "a")
+
+    @staticmethod
+    def bus(method, *args):
+        done = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                               "/org/freedesktop/DBus", "--method", f"org.freedesktop.DBus.{method}", *args],
+                              capture_output=True, text=True, timeout=30)
+        return done.stdout if done.returncode == 0 else None
+
+    def running(self):
+        return "true" in (self.bus("NameHasOwner", self.NAME) or "")
+
+    def stop(self):
+        """Ends the daemon that serves the keyring now (the session's first one, or ours)."""
+        answer = self.bus("GetConnectionUnixProcessID", self.NAME)
+        if answer is not None:
+            os.kill(int(answer.strip("()\n, ").split()[-1]), signal.SIGTERM)
+        h.wait_for(lambda: not self.running(), what="the keyring daemon to end")
+        if self.process is not None:
+            self.process.wait(timeout=20)
+            self.process = None
+
+    def restart(self, unlocked):
+        self.stop()
+        command = ["gnome-keyring-daemon", "--foreground", "--components=secrets"]
+        self.process = subprocess.Popen(command + (["--unlock"] if unlocked else []), stdin=subprocess.PIPE,
+                                        stdout=self.log, stderr=self.log, text=True)
+        if unlocked:
+            self.process.stdin.write(self.PASSWORD)
+        self.process.stdin.close()
+        h.wait_for(lambda: self.running() or self.process.poll() is not None, what="the keyring daemon")
+        if not self.running():
+            raise AssertionError(f"the keyring daemon ended with {self.process.returncode}")
+
+    def close(self):
+        if self.process is not None:
+            self.process.terminate()
+            self.process.wait(timeout=20)
+        self.log.close()
+
+
+def lock_in_the_running_daemon(daemon):
+    subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                    "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock",
+                    "['/org/freedesktop/secrets/collection/login']"], check=True, capture_output=True)
+
+
+def read_locked_from_disk(daemon):
+    daemon.restart(unlocked=False)
+
+
+class Keyring(unittest.TestCase):
+    """The login token and a keyring that must first be unlocked: its own prompt (the Secret
+    Service's, gcr) answered and cancelled, at sign-up, at sign-in and at start; the keyring locked
+    in the running daemon, and read locked from disk by a daemon started again without its
+    password. Each case has its own account, keyring and application."""
+
+    LOCKS = [("locked in the running daemon", lock_in_the_running_daemon),
+             ("read locked from disk", read_locked_from_disk)]
 
     @classmethod
     def setUpClass(cls):
         cls.backend = g.Backend()
         cls.addClassCleanup(cls.backend.close)
-        super().setUpClass()
+        cls.daemon = KeyringDaemon()
+        cls.addClassCleanup(cls.daemon.close)
+        cls.accounts = 0
+
+    def setUp(self):
+        self.driver = None
+
+    def tearDown(self):
+        self.stop()
+
+    def fresh_start(self):
+        """An unlocked keyring without a token and a new account (`self.user`) for the case."""
+        self.daemon.restart(unlocked=True)
+        # It answers 1 when there was nothing to clear.
+        subprocess.run(["secret-tool", "clear", "account", "auth_token"], timeout=30)
+        self.assertEqual(g.keyring_lookup("auth_token"), "")
+        type(self).accounts += 1
+        n = self.accounts
+        self.user = {"username": f"열쇠시험{n}", "email": f"keyring{n}@example.com", "password": f"keyring-pass-{n}"}
+
+    def start(self):
+        """The application, started as the user starts it (the one of a case that failed before
+        ends first)."""
+        self.stop()
+        self.driver = h.WebDriver()
+        # Whatever the page shows from its start on is recorded.
+        self.driver.execute("""
+            window.__ulvo_form_seen = document.querySelector('.auth-form') !== null;
+            new MutationObserver(() => {
+                if (document.querySelector('.auth-form')) window.__ulvo_form_seen = true;
+            }).observe(document.body, {childList: true, subtree: true});""")
+
+    def stop(self):
+        if self.driver is not None:
+            driver, self.driver = self.driver, None
+            driver.close()
+
+    def returning_user(self):
+        """A signed-in user whose token the application kept in the keyring, at the next start."""
+        self.fresh_start()
+        answer = self.backend.sign_up(self.user)
+        self.start()
+        page = h.Page(self.driver)
+        h.sign_in_as_returning_user(self.driver, page, answer["token"], answer["user"])
+        self.assertEqual(g.keyring_lookup("auth_token"), answer["token"])
+        self.stop()
 
     def shown(self, css):
         return h.shown(self.driver, css)
 
     @staticmethod
-    def lock():
-        subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
-                        "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock",
-                        "['/org/freedesktop/secrets/collection/login']"], check=True, capture_output=True)
+    def prompts():
+        """The keyring's prompts on the screen (gcr's prompter; it also maps small helper windows,
+        and a window closing between the search and its measure is no prompt)."""
+        def wide(window):
+            try:
+                return h.window_geometry(window)[2] > 100
+            except subprocess.CalledProcessError:
+                return False
+        return [w for w in h.search_windows("--onlyvisible", "--class", "prompter") if wide(w)]
 
-    def prompt(self, before):
-        """The keyring's prompt: the window that came up since `before` (the visible windows then)."""
-        return h.wait_for(lambda: next((w for w in h.visible_windows(".*") if w not in before
-                                        and h.window_geometry(w)[2] > 100), None), what="the keyring's prompt")
+    def prompt(self):
+        return h.wait_for(lambda: next(iter(self.prompts()), None), what="the keyring's prompt")
 
     def answer(self, prompt, password):
         """Types the keyring's password and confirms, or cancels when `password` is None."""
@@ -456,7 +568,7 @@ class Keyring(g.WebDriverCase):
         if password is not None:
             h.xdotool("type", "--delay", "0", password)
         h.keys("Return" if password is not None else "Escape")
-        h.wait_for(lambda: prompt not in h.visible_windows(".*"), what="the prompt to close")
+        h.wait_for(lambda: prompt not in self.prompts(), what="the prompt to close")
 
     def after_a_frame(self):
         self.driver.execute("await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));")
@@ -466,57 +578,61 @@ class Keyring(g.WebDriverCase):
             self.driver.type(f".auth-form label:nth-of-type({n}) input", text)
         self.driver.click(".auth-submit")
 
-    def test_1_prompt_answered_at_sign_up_keeps_the_token(self):
-        h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")
-        self.lock()
-        self.driver.click(".auth-switch .link-button")
-        h.wait_for(lambda: self.driver.execute("return document.querySelector('.auth-form h2')?.textContent;")
-                   == "회원가입", what="the sign-up form")
-        before = h.visible_windows(".*")
-        user = self.USER
-        self.fill_and_send([user["username"], user["email"], user["password"], user["password"]])
-        self.answer(self.prompt(before), self.PASSWORD)
-        h.wait_for(lambda: self.shown(".chat-view"), what="the application")
-        self.after_a_frame()
-        self.assertIsNone(self.driver.alert_text())
-        token = g.keyring_lookup("auth_token")
-        self.assertEqual(self.backend.get("/api/auth/me", token)["user"]["email"], user["email"])
+    def test_prompt_answered_at_sign_up_keeps_the_token(self):
+        for name, lock in self.LOCKS:
+            with self.subTest(name):
+                self.fresh_start()
+                lock(self.daemon)
+                self.start()
+                h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")
+                self.driver.click(".auth-switch .link-button")
+                h.wait_for(lambda: self.driver.execute("return document.querySelector('.auth-form h2')?.textContent;")
+                           == "회원가입", what="the sign-up form")
+                user = self.user
+                self.fill_and_send([user["username"], user["email"], user["password"], user["password"]])
+                self.answer(self.prompt(), KeyringDaemon.PASSWORD)
+                h.wait_for(lambda: self.shown(".chat-view"), what="the application")
+                self.after_a_frame()
+                self.assertIsNone(self.driver.alert_text())
+                token = g.keyring_lookup("auth_token")
+                self.assertEqual(self.backend.get("/api/auth/me", token)["user"]["email"], user["email"])
+                self.stop()
 
-    def test_2_at_start_the_prompt_comes_before_the_form(self):
-        self.lock()
-        before = h.visible_windows(".*")
-        self.driver.refresh()
-        # Whatever shows while the prompt waits is recorded from the reloaded page's start on.
-        self.driver.execute("""
-            window.__ulvo_form_seen = document.querySelector('.auth-form') !== null;
-            new MutationObserver(() => {
-                if (document.querySelector('.auth-form')) window.__ulvo_form_seen = true;
-            }).observe(document.body, {childList: true, subtree: true});""")
-        prompt = self.prompt(before)
-        # Past the moment the page stops waiting for a backend that does not answer.
-        h.wait_for(lambda: self.driver.execute("return performance.now();") > 2000, what="two seconds of the page")
-        self.assertFalse(self.shown(".auth-form") or self.shown(".chat-view"))
-        self.answer(prompt, self.PASSWORD)
-        h.wait_for(lambda: self.shown(".chat-view"), what="the application")
-        self.assertFalse(self.driver.execute("return window.__ulvo_form_seen;"))
+    def test_at_start_the_prompt_comes_before_the_form(self):
+        for name, lock in self.LOCKS:
+            with self.subTest(name):
+                self.returning_user()
+                lock(self.daemon)
+                self.start()
+                prompt = self.prompt()
+                # Past the moment the page stops waiting for a backend that does not answer.
+                h.wait_for(lambda: self.driver.execute("return performance.now();") > 2000,
+                           what="two seconds of the page")
+                self.assertFalse(self.shown(".auth-form") or self.shown(".chat-view"))
+                self.answer(prompt, KeyringDaemon.PASSWORD)
+                h.wait_for(lambda: self.shown(".chat-view"), what="the application")
+                self.assertFalse(self.driver.execute("return window.__ulvo_form_seen;"))
+                self.stop()
 
-    def test_3_prompt_cancelled_at_start_then_at_sign_in(self):
-        self.lock()
-        before = h.visible_windows(".*")
-        self.driver.refresh()
-        self.answer(self.prompt(before), None)
-        # The token could not be read: the user is asked to sign in.
-        h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")
-        before = h.visible_windows(".*")
-        self.fill_and_send([self.USER["email"], self.USER["password"]])
-        self.answer(self.prompt(before), None)
-        # Signed in for this run all the same, and told, over the application, that the next start
-        # asks again.
-        self.assertEqual(h.wait_for(self.driver.alert_text, what="the notice"),
-                         "로그인 정보를 키링에 저장하지 못했습니다. 이번 실행 동안은 로그인된 상태가 유지되지만, "
-                         "다음에 시작할 때 다시 로그인해야 합니다.")
-        self.driver.answer_alert()
-        self.assertTrue(self.shown(".chat-view"))
+    def test_prompt_cancelled_at_start_then_at_sign_in(self):
+        for name, lock in self.LOCKS:
+            with self.subTest(name):
+                self.returning_user()
+                lock(self.daemon)
+                self.start()
+                self.answer(self.prompt(), None)
+                # The token could not be read: the user is asked to sign in.
+                h.wait_for(lambda: self.shown(".auth-form"), what="the log-in form")
+                self.fill_and_send([self.user["email"], self.user["password"]])
+                self.answer(self.prompt(), None)
+                # Signed in for this run all the same, and told, over the application, that the
+                # next start asks again.
+                self.assertEqual(h.wait_for(self.driver.alert_text, what="the notice"),
+                                 "로그인 정보를 키링에 저장하지 못했습니다. 이번 실행 동안은 로그인된 상태가 "
+                                 "유지되지만, 다음에 시작할 때 다시 로그인해야 합니다.")
+                self.driver.answer_alert()
+                self.assertTrue(self.shown(".chat-view"))
+                self.stop()
 
 
 def luminance(rgb):

@@ -73,6 +73,14 @@ class Backend:
             raise AssertionError(f"the backend stand-in ended with {self.process.returncode}: {read(self.err)}")
         return "listening on" in read(self.out)
 
+    def sign_up(self, user):
+        """Makes the account `user` (email, username, password) as the page's sign-up does; answers
+        the backend's answer (`token`, `user`)."""
+        request = urllib.request.Request(f"http://127.0.0.1:{self.PORT}/api/auth/signup", data=json.dumps(user).encode(),
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=10) as response:
+            return json.loads(response.read())
+
     def get(self, path, token):
         request = urllib.request.Request(f"http://127.0.0.1:{self.PORT}{path}",
                                          headers={"Authorization": f"Bearer {token}"})
@@ -284,6 +292,24 @@ class Bridge(WebDriverCase):
         self.assertEqual(self.page.shell("credential.set", {"account": "auth_token"}),
                          {"err": "invalid args `secret` for command `credential.set`: "
                                  "command credential.set missing required key secret"})
+
+    def test_another_applications_item_of_the_same_account_is_left_alone(self):
+        # Found by its account alone (as a keyring read locked from disk is searched), it is told
+        # apart by its schema name: never read, replaced or removed.
+        theirs = ["xdg:schema", "org.example.Other", "account", "shared"]
+        subprocess.run(["secret-tool", "store", "--label=other", *theirs], input="theirs", text=True, check=True)
+        steps = [
+            ("credential.get", {}, None),
+            ("credential.set", {"secret": "ours"}, None),
+            ("credential.get", {}, "ours"),
+            ("credential.delete", {}, None),
+            ("credential.get", {}, None),
+        ]
+        for op, args, expected in steps:
+            with self.subTest(op=op, args=args):
+                self.assertEqual(self.page.shell(op, {"account": "shared", **args}), {"ok": expected})
+        done = subprocess.run(["secret-tool", "lookup", *theirs], capture_output=True, text=True)
+        self.assertEqual(done.stdout, "theirs")
 
     # A frame's script calls native code three ways: the message handler as the page's transport
     # once posted, the handler with a guessed key, and the page's own channel through its parent.
