@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; then builds the core with AddressSanitizer and UBSan
-# (folder build-sanitized, without the desktop shell) and runs its unit and integration tests
-# again there. The output ends with ctest's summary of that second run.
+# Builds everything and runs every test; then builds the core and the shell's GTK-free rules with
+# AddressSanitizer and UBSan (folder build-sanitized, without the GTK half of the shell) and runs
+# their unit and integration tests again there. The output ends with ctest's summary of that
+# second run.
 #   scripts/test.sh                       everything
 #   scripts/test.sh [ctest arguments...]  only the tests of the main build they select, e.g. -L unit
 set -euo pipefail

@@ -1,5 +1,5 @@
-# Tests of the embedded files, the desktop shell's GTK-free rules, and the real window under
-# Xvfb (label gui). Included from tests/CMakeLists.txt.
+# Tests of the embedded files and the real window under Xvfb (label gui). Included from
+# tests/CMakeLists.txt.
 
 # The embedded-file table, on a small table built from fixtures/embed.
 ulvo_embed_files(${CMAKE_CURRENT_BINARY_DIR}/fixture_files.cpp fixture_files
@@ -17,13 +17,6 @@ ulvo_unit_test(unit_assets ulvo_assets
 if(NOT ULVO_BUILD_GUI)
   return()
 endif()
-
-ulvo_unit_test(unit_shell ulvo_shell_policy
-  unit/shell/menu_model_test.cpp
-  unit/shell/page_operations_test.cpp
-  unit/shell/page_policy_test.cpp
-  unit/shell/shortcut_route_test.cpp
-)
 
 # The real window, under Xvfb with a private D-Bus session and keyring (run-in-session.sh).
 # Debian's Python: the tray test talks D-Bus through python3-gi.

@@ -49,8 +49,8 @@ bool wayland_compositor_reachable() {
            std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec);
 }
 
-SessionFacts session_facts() {
-    SessionFacts facts;
+shell_rules::SessionFacts session_facts() {
+    shell_rules::SessionFacts facts;
     facts.wayland_session = wayland_compositor_reachable();
     facts.x_server = env_set("DISPLAY");
     facts.backend_chosen = env_set("GDK_BACKEND");
@@ -58,7 +58,7 @@ SessionFacts session_facts() {
 }
 
 // The portal is asked once, and only where its answer decides something.
-PortalProbe portal_probe() {
+shell_rules::PortalProbe portal_probe() {
     auto answer = std::make_shared<std::optional<bool>>();
     return [answer] {
         if (!*answer) *answer = portal_offers_global_shortcuts();
@@ -118,9 +118,9 @@ DesktopApp::DesktopApp(UserEnvironment environment)
 int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
                     CommandHandler commands) {
     mark_main_thread();
-    const SessionFacts session = session_facts();
-    const PortalProbe portal = portal_probe();
-    if (keep_gdk_on_x11(session, portal)) gdk_set_allowed_backends("x11");
+    const shell_rules::SessionFacts session = session_facts();
+    const shell_rules::PortalProbe portal = portal_probe();
+    if (shell_rules::keep_gdk_on_x11(session, portal)) gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {
         fatal(std::string(k_shell_name) +
               " 애플리케이션 실행 중 오류 발생: cannot open the display");
@@ -139,7 +139,7 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
         build_menu_bar(accelerators, {[window_slot](std::string_view id) {
                                           if (*window_slot) handle_menu_event(id, **window_slot);
                                       },
-                                      [window_slot](NativeAction action) {
+                                      [window_slot](shell_rules::NativeAction action) {
                                           if (*window_slot)
                                               perform_native_action(action, **window_slot);
                                       }});

@@ -7,12 +7,13 @@
 
 #include "common/text_format.hpp"
 #include "shell/glib_handles.hpp"
-#include "shell/page_policy.hpp"
+#include "shell_rules/page_policy.hpp"
 
 namespace ulvo::shell {
 
 Result<void> open_external(std::string_view url) {
-    if (!shell_open_allowed(url)) return Error{fill("shell open refused by the URL rule: {}", url)};
+    if (!shell_rules::shell_open_allowed(url))
+        return Error{fill("shell open refused by the URL rule: {}", url)};
     std::string target(url);
     char program[] = "xdg-open";
     char* argv[] = {program, target.data(), nullptr};

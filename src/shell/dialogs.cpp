@@ -94,7 +94,7 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
 
 } // namespace
 
-void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
+void show_file_chooser(const shell_rules::ChooserSpec& spec, GtkWindow* parent,
                        std::function<void(std::vector<std::string>)> done) {
     using Kind = FileDialogRequest::Kind;
     const GtkFileChooserAction action = spec.kind == Kind::save_file ? GTK_FILE_CHOOSER_ACTION_SAVE
@@ -124,19 +124,20 @@ void show_file_chooser(const ChooserSpec& spec, GtkWindow* parent,
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
-void show_message_box(GtkWindow* parent, const MessageSpec& spec, std::function<void(bool)> done,
-                      BoxModality modality) {
+void show_message_box(GtkWindow* parent, const shell_rules::MessageSpec& spec,
+                      std::function<void(bool)> done, BoxModality modality) {
     const GtkMessageType type = spec.level == "error"     ? GTK_MESSAGE_ERROR
                                 : spec.level == "warning" ? GTK_MESSAGE_WARNING
                                                           : GTK_MESSAGE_INFO;
-    const GtkButtonsType buttons = spec.kind == MessageKind::ask       ? GTK_BUTTONS_YES_NO
-                                   : spec.kind == MessageKind::confirm ? GTK_BUTTONS_OK_CANCEL
-                                                                       : GTK_BUTTONS_OK;
+    const GtkButtonsType buttons = spec.kind == shell_rules::MessageKind::ask ? GTK_BUTTONS_YES_NO
+                                   : spec.kind == shell_rules::MessageKind::confirm
+                                       ? GTK_BUTTONS_OK_CANCEL
+                                       : GTK_BUTTONS_OK;
     const auto flags = static_cast<GtkDialogFlags>(
         GTK_DIALOG_DESTROY_WITH_PARENT | (modality == BoxModality::modal ? GTK_DIALOG_MODAL : 0));
     GtkWidget* box = gtk_message_dialog_new(parent, flags, type, buttons, "%s", spec.text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), spec.title.c_str());
-    if (modality == BoxModality::modal && spec.kind == MessageKind::confirm)
+    if (modality == BoxModality::modal && spec.kind == shell_rules::MessageKind::confirm)
         gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     auto* held = new std::function<void(bool)>(std::move(done));
     g_signal_connect_data(
@@ -158,7 +159,7 @@ Result<std::optional<std::string>> GtkDialogs::choose_path(const FileDialogReque
     if (on_main_thread()) return Error{"채널 오류: a dialog cannot wait on the main thread"};
     auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
     auto future = answer->get_future();
-    ChooserSpec spec{request.kind, request.title, request.suggested_name, {}, false};
+    shell_rules::ChooserSpec spec{request.kind, request.title, request.suggested_name, {}, false};
     // The command dialogs have no parent window, as on the other platforms.
     run_on_main([spec = std::move(spec), answer] {
         show_file_chooser(spec, nullptr, [answer](std::vector<std::string> paths) {

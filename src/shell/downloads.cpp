@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "shell/download_names.hpp"
 #include "shell/glib_handles.hpp"
+#include "shell_rules/download_names.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -18,7 +18,7 @@ struct Routing {
     // The names of the downloads still running. WebKit replaces the empty file that reserves a
     // name by removing it and creating it again, so for that moment only this shows the name
     // taken; without it a download deciding then would be given the same file.
-    HeldNames running;
+    shell_rules::HeldNames running;
 };
 
 // One download, from its start to its end; owned by the download object.
@@ -60,8 +60,8 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     const auto& directory = state->routing->directory;
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
-    auto target = reserve_download_target(directory, suggested != nullptr ? suggested : "",
-                                          state->routing->running);
+    auto target = shell_rules::reserve_download_target(
+        directory, suggested != nullptr ? suggested : "", state->routing->running);
     if (!target) {
         refuse(download, *state, std::move(target).error());
         return TRUE;

@@ -9,10 +9,10 @@
 #include "shell/automation.hpp"
 #include "shell/downloads.hpp"
 #include "shell/navigation_policy.hpp"
-#include "shell/page_key.hpp"
 #include "shell/rendering.hpp"
 #include "shell/script_dialogs.hpp"
 #include "shell/shell_scripts.hpp"
+#include "shell_rules/page_key.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -64,7 +64,8 @@ GRef<WebKitWebContext> make_context(const ViewPlaces& places, DownloadReport dow
 
 GRef<WebKitUserContentManager> make_content_manager(std::string_view page_key) {
     auto content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-    const std::string bootstrap = with_page_key(shell_script("/bootstrap.js"), page_key);
+    const std::string bootstrap =
+        shell_rules::with_page_key(shell_script("/bootstrap.js"), page_key);
     // The main frame of the application's own scheme only: the script holds the page key.
     const gchar* const own_pages[] = {"app://*/*", nullptr};
     WebKitUserScript* script =
@@ -94,7 +95,7 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
         make_context(places, [window = std::weak_ptr<MainWindow>(self)](const Json& payload) {
             if (auto alive = window.lock()) alive->emit(k_download_ended_event, payload);
         });
-    self->m_page_key = new_page_key();
+    self->m_page_key = shell_rules::new_page_key();
     self->m_content = make_content_manager(self->m_page_key);
 
     WebKitSettings* settings = webkit_settings_new();

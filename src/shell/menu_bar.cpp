@@ -19,7 +19,7 @@ void connect_activate(GtkWidget* item, Callback callback) {
 
 void add_accelerator(GtkWidget* item, GtkAccelGroup* group, std::string_view text) {
     if (text.empty()) return;
-    const auto gtk_text = gtk_accelerator(text);
+    const auto gtk_text = shell_rules::gtk_accelerator(text);
     guint key = 0;
     GdkModifierType modifiers{};
     if (gtk_text) gtk_accelerator_parse(gtk_text->c_str(), &key, &modifiers);
@@ -41,20 +41,20 @@ bool window_state_has(GtkWindow* window, GdkWindowState flag) {
 GtkWidget* build_menu_bar(GtkAccelGroup* accelerators, MenuHandlers handlers) {
     auto shared = std::make_shared<MenuHandlers>(std::move(handlers));
     GtkWidget* bar = gtk_menu_bar_new();
-    for (const Submenu& submenu : menu_bar_model()) {
+    for (const shell_rules::Submenu& submenu : shell_rules::menu_bar_model()) {
         const std::string title(submenu.title);
         GtkWidget* top = gtk_menu_item_new_with_label(title.c_str());
         GtkWidget* menu = gtk_menu_new();
         gtk_menu_set_accel_group(GTK_MENU(menu), accelerators);
-        for (const MenuItem& entry : submenu.items) {
-            if (entry.kind == MenuItem::Kind::separator) {
+        for (const shell_rules::MenuItem& entry : submenu.items) {
+            if (entry.kind == shell_rules::MenuItem::Kind::separator) {
                 gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
                 continue;
             }
             const std::string label(entry.title);
             GtkWidget* item = gtk_menu_item_new_with_label(label.c_str());
             add_accelerator(item, accelerators, entry.accelerator);
-            if (entry.kind == MenuItem::Kind::custom) {
+            if (entry.kind == shell_rules::MenuItem::Kind::custom) {
                 connect_activate(item,
                                  [shared, id = std::string(entry.id)] { shared->custom(id); });
             } else {
@@ -69,42 +69,42 @@ GtkWidget* build_menu_bar(GtkAccelGroup* accelerators, MenuHandlers handlers) {
 }
 
 void handle_menu_event(std::string_view item_id, Window& window) {
-    if (const auto event = menu_event_for(item_id)) window.emit(*event, Json(nullptr));
+    if (const auto event = shell_rules::menu_event_for(item_id)) window.emit(*event, Json(nullptr));
 }
 
-void perform_native_action(NativeAction action, MainWindow& window) {
+void perform_native_action(shell_rules::NativeAction action, MainWindow& window) {
     GtkWindow* gtk_window = window.gtk_window();
     WebKitWebView* view = window.view();
     switch (action) {
-    case NativeAction::quit:
+    case shell_rules::NativeAction::quit:
         return quit_application(0);
-    case NativeAction::hide:
+    case shell_rules::NativeAction::hide:
         return window.hide();
     // One window and no other applications of ours: nothing to hide or show.
-    case NativeAction::hide_others:
-    case NativeAction::show_all:
+    case shell_rules::NativeAction::hide_others:
+    case shell_rules::NativeAction::show_all:
         return;
-    case NativeAction::undo:
+    case shell_rules::NativeAction::undo:
         return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
-    case NativeAction::redo:
+    case shell_rules::NativeAction::redo:
         return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO);
-    case NativeAction::cut:
+    case shell_rules::NativeAction::cut:
         return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
-    case NativeAction::copy:
+    case shell_rules::NativeAction::copy:
         return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
-    case NativeAction::paste:
+    case shell_rules::NativeAction::paste:
         return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
-    case NativeAction::select_all:
+    case shell_rules::NativeAction::select_all:
         return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-    case NativeAction::fullscreen:
+    case shell_rules::NativeAction::fullscreen:
         if (window_state_has(gtk_window, GDK_WINDOW_STATE_FULLSCREEN))
             gtk_window_unfullscreen(gtk_window);
         else
             gtk_window_fullscreen(gtk_window);
         return;
-    case NativeAction::minimize:
+    case shell_rules::NativeAction::minimize:
         return gtk_window_iconify(gtk_window);
-    case NativeAction::zoom:
+    case shell_rules::NativeAction::zoom:
         if (window_state_has(gtk_window, GDK_WINDOW_STATE_MAXIMIZED))
             gtk_window_unmaximize(gtk_window);
         else

@@ -8,13 +8,13 @@
 
 #include "common/result.hpp"
 #include "shell/main_window.hpp"
-#include "shell/menu_model.hpp"
+#include "shell_rules/menu_model.hpp"
 
 namespace ulvo::shell {
 
 struct MenuHandlers {
     std::function<void(std::string_view item_id)> custom; // handle_menu_event
-    std::function<void(NativeAction)> native;
+    std::function<void(shell_rules::NativeAction)> native;
 };
 
 // Main thread only. The six submenus, accelerators registered on `accelerators`.
@@ -24,6 +24,6 @@ GtkWidget* build_menu_bar(GtkAccelGroup* accelerators, MenuHandlers handlers);
 void handle_menu_event(std::string_view item_id, Window& window);
 
 // Main thread only. What a native item does to the main window on this desktop.
-void perform_native_action(NativeAction action, MainWindow& window);
+void perform_native_action(shell_rules::NativeAction action, MainWindow& window);
 
 } // namespace ulvo::shell

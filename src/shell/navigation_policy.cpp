@@ -4,25 +4,25 @@
 #include <cstdio>
 
 #include "shell/desktop_open.hpp"
-#include "shell/page_policy.hpp"
+#include "shell_rules/page_policy.hpp"
 
 namespace ulvo::shell {
 namespace {
 
-// Hands the address to the desktop, or drops it, as navigation_choice says; true when the view
-// is to show it.
+// Hands the address to the desktop, or drops it, as shell_rules::navigation_choice says; true when
+// the view is to show it.
 bool decide(WebKitNavigationAction* action, bool new_window) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (uri == nullptr) return false;
     const bool gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
-    switch (navigation_choice(uri, new_window, gesture)) {
-    case NavigationChoice::show:
+    switch (shell_rules::navigation_choice(uri, new_window, gesture)) {
+    case shell_rules::NavigationChoice::show:
         return true;
-    case NavigationChoice::open_outside:
+    case shell_rules::NavigationChoice::open_outside:
         if (auto opened = open_external(uri); !opened)
             std::fprintf(stderr, "[SHELL] %s\n", opened.error().c_str());
         return false;
-    case NavigationChoice::drop:
+    case shell_rules::NavigationChoice::drop:
         return false;
     }
     return false;

@@ -7,7 +7,7 @@ namespace ulvo::shell {
 
 // Main thread only. The view shows only the embedded files and the page's own addresses: other
 // addresses, in the main frame or any other, and every new window go to xdg-open under the
-// shell-open rule, and only when a user's action started them (see navigation_choice).
+// shell-open rule, and only when a user's action started them (see shell_rules::navigation_choice).
 void confine_navigation(WebKitWebView* view);
 
 } // namespace ulvo::shell

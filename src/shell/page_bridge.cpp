@@ -8,9 +8,9 @@
 #include "shell/desktop_open.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/main_thread.hpp"
-#include "shell/page_key.hpp"
-#include "shell/page_operations.hpp"
-#include "shell/page_policy.hpp"
+#include "shell_rules/page_key.hpp"
+#include "shell_rules/page_operations.hpp"
+#include "shell_rules/page_policy.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -44,14 +44,14 @@ bridge::Reply reply_for(std::unique_ptr<PendingReply> pending) {
     return bridge::Reply([holder](const Result<bridge::Answer>& outcome) {
         std::shared_ptr<PendingReply> reply(std::move(*holder));
         if (!reply) return;
-        std::string text = reply_text(outcome);
+        std::string text = shell_rules::reply_text(outcome);
         if (on_main_thread()) return reply->send(text);
         run_on_main([reply = std::move(reply), text = std::move(text)] { reply->send(text); });
     });
 }
 
 // The page operations' desktop: this window, GTK dialogs, xdg-open, the keyring, the task pool.
-class GtkPageHost final : public PageHost {
+class GtkPageHost final : public shell_rules::PageHost {
   public:
     GtkPageHost(std::shared_ptr<MainWindow> window, std::shared_ptr<AppHandle> app,
                 CommandHandler commands, std::optional<std::filesystem::path> home, bool trace)
@@ -60,15 +60,16 @@ class GtkPageHost final : public PageHost {
 
     Window& window() override { return *m_window; }
     Credentials& credentials() override { return m_app->credentials(); }
-    const FileScope& file_scope() const override { return m_scope; }
+    const shell_rules::FileScope& file_scope() const override { return m_scope; }
     bool tracing() const override { return m_trace; }
     const std::string& page_key() const { return m_window->page_key(); }
 
-    void choose_files(const ChooserSpec& spec,
+    void choose_files(const shell_rules::ChooserSpec& spec,
                       std::function<void(std::vector<std::string>)> done) override {
         show_file_chooser(spec, m_window->gtk_window(), std::move(done));
     }
-    void show_message(const MessageSpec& spec, std::function<void(bool)> done) override {
+    void show_message(const shell_rules::MessageSpec& spec,
+                      std::function<void(bool)> done) override {
         show_message_box(m_window->gtk_window(), spec, std::move(done));
     }
     Result<void> open_outside(std::string_view url) override { return open_external(url); }
@@ -78,7 +79,7 @@ class GtkPageHost final : public PageHost {
 
     // Main thread only.
     void receive(std::string_view text, bridge::Reply reply) {
-        route_page_request(
+        shell_rules::route_page_request(
             text, *this, std::move(reply),
             [this](std::string name, Json args, bridge::Reply answer) {
                 m_commands({std::move(name), std::move(args), m_app, m_window, std::move(answer)});
@@ -89,7 +90,7 @@ class GtkPageHost final : public PageHost {
     std::shared_ptr<MainWindow> m_window;
     std::shared_ptr<AppHandle> m_app;
     CommandHandler m_commands;
-    FileScope m_scope;
+    shell_rules::FileScope m_scope;
     bool m_trace;
 };
 
@@ -117,8 +118,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     // refusal and goes no further.
     const auto key = string_member(value, "key");
     const auto request = string_member(value, "request");
-    if (!key || !request || !is_page_key(*key, host->page_key())) {
-        pending->send(reply_text(Error{std::string(k_not_from_the_page_text)}));
+    if (!key || !request || !shell_rules::is_page_key(*key, host->page_key())) {
+        pending->send(
+            shell_rules::reply_text(Error{std::string(shell_rules::k_not_from_the_page_text)}));
         return TRUE;
     }
     host->receive(*request, reply_for(std::move(pending)));

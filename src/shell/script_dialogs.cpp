@@ -12,8 +12,9 @@ namespace {
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer parent) {
     const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
     if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
-    MessageSpec spec;
-    spec.kind = type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? MessageKind::confirm : MessageKind::message;
+    shell_rules::MessageSpec spec;
+    spec.kind = type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? shell_rules::MessageKind::confirm
+                                                     : shell_rules::MessageKind::message;
     spec.title = std::string(k_product_name);
     spec.text = webkit_script_dialog_get_message(dialog);
     // Answered later: the dialog is kept until the box closes.

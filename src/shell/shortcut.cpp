@@ -32,15 +32,15 @@ void on_grabbed_key(const char*, void* data) {
                        keybinder_get_current_event_time());
 }
 
-DisplayKind display_kind() {
+shell_rules::DisplayKind display_kind() {
     GdkDisplay* display = gdk_display_get_default();
 #ifdef GDK_WINDOWING_X11
-    if (GDK_IS_X11_DISPLAY(display)) return DisplayKind::x11;
+    if (GDK_IS_X11_DISPLAY(display)) return shell_rules::DisplayKind::x11;
 #endif
 #ifdef GDK_WINDOWING_WAYLAND
-    if (GDK_IS_WAYLAND_DISPLAY(display)) return DisplayKind::wayland;
+    if (GDK_IS_WAYLAND_DISPLAY(display)) return shell_rules::DisplayKind::wayland;
 #endif
-    return DisplayKind::other;
+    return shell_rules::DisplayKind::other;
 }
 
 Result<void> grab_on_x_server(std::shared_ptr<MainWindow> window) {
@@ -75,12 +75,13 @@ void bind_through_portal(std::shared_ptr<MainWindow> window,
 
 } // namespace
 
-Result<void> register_global_shortcut(std::shared_ptr<MainWindow> window, const SessionFacts& facts,
-                                      const PortalProbe& portal_offers_shortcuts,
+Result<void> register_global_shortcut(std::shared_ptr<MainWindow> window,
+                                      const shell_rules::SessionFacts& facts,
+                                      const shell_rules::PortalProbe& portal_offers_shortcuts,
                                       std::function<void(const std::string&)> late_failure) {
-    auto way = choose_shortcut_way(display_kind(), facts, portal_offers_shortcuts);
+    auto way = shell_rules::choose_shortcut_way(display_kind(), facts, portal_offers_shortcuts);
     if (!way) return Error{way.error()};
-    if (*way == ShortcutWay::x_grab) return grab_on_x_server(std::move(window));
+    if (*way == shell_rules::ShortcutWay::x_grab) return grab_on_x_server(std::move(window));
     bind_through_portal(std::move(window), std::move(late_failure));
     return {};
 }

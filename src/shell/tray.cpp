@@ -12,8 +12,8 @@
 #include "assets/app_tables.hpp"
 #include "common/app_identity.hpp"
 #include "common/files.hpp"
-#include "shell/menu_model.hpp"
 #include "shell/tray_registration.hpp"
+#include "shell_rules/menu_model.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -42,7 +42,7 @@ Result<void> build_tray(std::function<void(std::string_view item_id)> on_item,
                         const std::optional<std::filesystem::path>& icon_dir) {
     auto shared = std::make_shared<std::function<void(std::string_view)>>(std::move(on_item));
     GtkWidget* menu = gtk_menu_new();
-    for (const TrayItem& entry : tray_model()) {
+    for (const shell_rules::TrayItem& entry : shell_rules::tray_model()) {
         const std::string label(entry.title);
         GtkWidget* item = gtk_menu_item_new_with_label(label.c_str());
         g_signal_connect_data(

@@ -10,23 +10,23 @@
 #include <vector>
 
 #include "bridge/reply.hpp"
-#include "shell/page_host.hpp"
-#include "shell/page_operations.hpp"
-#include "shell/page_policy.hpp"
+#include "shell_rules/page_host.hpp"
+#include "shell_rules/page_operations.hpp"
+#include "shell_rules/page_policy.hpp"
 #include "support/fake_app.hpp"
 
 namespace ulvo::test {
 
-class FakePageHost final : public shell::PageHost {
+class FakePageHost final : public shell_rules::PageHost {
   public:
     explicit FakePageHost(std::optional<std::filesystem::path> home) : m_scope(std::move(home)) {}
 
     Window& window() override { return recorded; }
     Credentials& credentials() override { return secrets; }
-    const shell::FileScope& file_scope() const override { return m_scope; }
+    const shell_rules::FileScope& file_scope() const override { return m_scope; }
     bool tracing() const override { return trace; }
 
-    void choose_files(const shell::ChooserSpec& spec,
+    void choose_files(const shell_rules::ChooserSpec& spec,
                       std::function<void(std::vector<std::string>)> done) override {
         choosers.push_back(spec);
         std::vector<std::string> answer;
@@ -36,7 +36,8 @@ class FakePageHost final : public shell::PageHost {
         }
         done(std::move(answer));
     }
-    void show_message(const shell::MessageSpec& spec, std::function<void(bool)> done) override {
+    void show_message(const shell_rules::MessageSpec& spec,
+                      std::function<void(bool)> done) override {
         messages.push_back(spec);
         done(answer_yes);
     }
@@ -53,13 +54,14 @@ class FakePageHost final : public shell::PageHost {
     // The answer of one request text, as the page's transport receives it.
     std::string request(std::string_view text) {
         std::string reply = "<no answer>";
-        shell::route_page_request(text, *this, bridge::Reply([&](Result<bridge::Answer> outcome) {
-                                      reply = shell::reply_text(outcome);
-                                  }),
-                                  [&](std::string name, Json args, bridge::Reply answer) {
-                                      invoked.emplace_back(std::move(name), std::move(args));
-                                      answer.resolve("invoked");
-                                  });
+        shell_rules::route_page_request(text, *this,
+                                        bridge::Reply([&](Result<bridge::Answer> outcome) {
+                                            reply = shell_rules::reply_text(outcome);
+                                        }),
+                                        [&](std::string name, Json args, bridge::Reply answer) {
+                                            invoked.emplace_back(std::move(name), std::move(args));
+                                            answer.resolve("invoked");
+                                        });
         return reply;
     }
     // The answer of one shell operation.
@@ -74,13 +76,13 @@ class FakePageHost final : public shell::PageHost {
     bool answer_yes = true;
     int blocking_runs = 0;
     std::deque<std::vector<std::string>> chosen;
-    std::vector<shell::ChooserSpec> choosers;
-    std::vector<shell::MessageSpec> messages;
+    std::vector<shell_rules::ChooserSpec> choosers;
+    std::vector<shell_rules::MessageSpec> messages;
     std::vector<std::string> opened;
     std::vector<std::pair<std::string, Json>> invoked;
 
   private:
-    shell::FileScope m_scope;
+    shell_rules::FileScope m_scope;
 };
 
 } // namespace ulvo::test

@@ -10,9 +10,9 @@
 
 #include "common/ports.hpp"
 #include "common/result.hpp"
-#include "shell/page_policy.hpp"
+#include "shell_rules/page_policy.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 struct ChooserSpec {
     FileDialogRequest::Kind kind = FileDialogRequest::Kind::open_file;
@@ -56,4 +56,4 @@ class PageHost {
     virtual Result<void> run_blocking(std::function<void()> work) = 0;
 };
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

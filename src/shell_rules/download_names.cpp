@@ -1,6 +1,6 @@
 // Download names: base name only, control characters dropped, " (n)" before the extension,
 // shortened to what the file system takes.
-#include "shell/download_names.hpp"
+#include "shell_rules/download_names.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "common/files.hpp"
 #include "common/text_format.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,4 +93,4 @@ Result<fs::path> reserve_download_target(const fs::path& directory, std::string_
     }
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

@@ -1,5 +1,5 @@
 // The page's file access, confined to the file scope: $HOME/.ulvo and what lies below it.
-#include "shell/file_operations.hpp"
+#include "shell_rules/file_operations.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "common/text_format.hpp"
 #include "common/utf8.hpp"
 
-namespace ulvo::shell::files {
+namespace ulvo::shell_rules::files {
 namespace fs = std::filesystem;
 
 namespace {
@@ -166,4 +166,4 @@ Result<void> rename(PageHost& host, const std::string& path, const std::string& 
     return done_or(*from, ec);
 }
 
-} // namespace ulvo::shell::files
+} // namespace ulvo::shell_rules::files

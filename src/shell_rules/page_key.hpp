@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 // The marker in the start-up script that the key replaces.
 inline constexpr std::string_view k_page_key_marker = "__ULVO_PAGE_KEY__";
@@ -24,4 +24,4 @@ std::string with_page_key(std::string script, std::string_view key);
 // Any thread. Whether `given` is the page's key; takes as long whatever the difference.
 bool is_page_key(std::string_view given, std::string_view key);
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

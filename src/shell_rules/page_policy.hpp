@@ -11,7 +11,7 @@
 #include "common/json.hpp"
 #include "common/result.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 // Any thread. True when `url` matches ^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+ with \w taken
 // as ASCII (the page checks the same rule in JavaScript, where \w is ASCII too). A URL holding
@@ -49,4 +49,4 @@ class FileScope {
 // {"ok": VALUE} or {"err": "TEXT"}.
 std::string reply_text(const Result<bridge::Answer>& outcome);
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

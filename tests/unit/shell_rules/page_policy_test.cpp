@@ -5,16 +5,16 @@
 #include <fstream>
 
 #include "common/text_format.hpp"
-#include "shell/download_names.hpp"
-#include "shell/page_key.hpp"
-#include "shell/page_policy.hpp"
+#include "shell_rules/download_names.hpp"
+#include "shell_rules/page_key.hpp"
+#include "shell_rules/page_policy.hpp"
 #include "support/case_name.hpp"
 #include "support/fake_page_host.hpp"
 #include "support/outcome.hpp"
 #include "support/plain_write_cases.hpp"
 #include "support/temp_dir.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace {
 namespace fs = std::filesystem;
 
@@ -375,4 +375,4 @@ TEST(ReplyText, Envelopes) {
 }
 
 } // namespace
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

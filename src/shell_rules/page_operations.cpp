@@ -1,6 +1,6 @@
 // The page's shell operations: events, dialogs, shell open, files, HTTP (always refused),
 // credentials, information, and the measuring operation; and the routing of one page request.
-#include "shell/page_operations.hpp"
+#include "shell_rules/page_operations.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -9,9 +9,9 @@
 #include "common/app_identity.hpp"
 #include "common/json_nesting.hpp"
 #include "common/text_format.hpp"
-#include "shell/file_operations.hpp"
+#include "shell_rules/file_operations.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace {
 
 using enum OperationThread;
@@ -209,4 +209,4 @@ void route_page_request(std::string_view text, PageHost& host, bridge::Reply rep
     reply.reject(fill("unknown request kind {}", kind_text));
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

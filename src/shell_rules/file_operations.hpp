@@ -7,9 +7,9 @@
 
 #include "common/json.hpp"
 #include "common/result.hpp"
-#include "shell/page_host.hpp"
+#include "shell_rules/page_host.hpp"
 
-namespace ulvo::shell::files {
+namespace ulvo::shell_rules::files {
 
 // Any thread, each of them.
 Result<bool> exists(PageHost& host, const std::string& path);
@@ -28,4 +28,4 @@ Result<void> remove_file(PageHost& host, const std::string& path);
 Result<void> copy_file(PageHost& host, const std::string& path, const std::string& destination);
 Result<void> rename(PageHost& host, const std::string& path, const std::string& new_path);
 
-} // namespace ulvo::shell::files
+} // namespace ulvo::shell_rules::files

@@ -9,7 +9,7 @@
 
 #include "common/result.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 // The longest file name, in bytes, where the file system does not say.
 inline constexpr std::size_t k_longest_download_name = 255;
@@ -38,4 +38,4 @@ Result<std::filesystem::path> reserve_download_target(const std::filesystem::pat
                                                       std::string_view suggested,
                                                       const HeldNames& held = {});
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

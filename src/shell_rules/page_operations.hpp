@@ -17,9 +17,9 @@
 
 #include "bridge/codec.hpp"
 #include "bridge/reply.hpp"
-#include "shell/page_host.hpp"
+#include "shell_rules/page_host.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 // main: answered on the main thread; worker: blocking, run through PageHost::run_blocking.
 enum class OperationThread { main, worker };
@@ -139,4 +139,4 @@ constexpr PageOperationRow operation(std::string_view name, OperationThread thre
                             &detail::run_operation<Handler>};
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

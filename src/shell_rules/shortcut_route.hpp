@@ -7,7 +7,7 @@
 
 #include "common/result.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 // What the environment says about the session, read once before GTK starts.
 struct SessionFacts {
@@ -34,4 +34,4 @@ bool keep_gdk_on_x11(const SessionFacts& facts, const PortalProbe& portal_offers
 Result<ShortcutWay> choose_shortcut_way(DisplayKind display, const SessionFacts& facts,
                                         const PortalProbe& portal_offers_shortcuts);
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

@@ -1,5 +1,5 @@
 // The menu tables and the menu handler's matching.
-#include "shell/menu_model.hpp"
+#include "shell_rules/menu_model.hpp"
 
 #include <array>
 #include <cctype>
@@ -7,7 +7,7 @@
 
 #include "common/app_identity.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace {
 
 using Kind = MenuItem::Kind;
@@ -139,4 +139,4 @@ std::optional<std::string> gtk_accelerator(std::string_view accelerator) {
     return std::nullopt;
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

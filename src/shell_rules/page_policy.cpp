@@ -1,5 +1,5 @@
 // The page's rules that need no GTK: the shell-open rule, the file scope, the reply envelope.
-#include "shell/page_policy.hpp"
+#include "shell_rules/page_policy.hpp"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include "common/files.hpp"
 #include "common/text_format.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,4 +92,4 @@ std::string reply_text(const Result<bridge::Answer>& outcome) {
     return bridge::envelope_text(outcome);
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "shell/menu_model.hpp"
+#include "shell_rules/menu_model.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace {
 
 TEST(MenuModel, SubmenusInOrder) {
@@ -108,4 +108,4 @@ TEST(MenuModel, AcceleratorsInGtkSyntax) {
 }
 
 } // namespace
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

@@ -1,7 +1,7 @@
 // The way the global shortcut is registered, from the session's facts.
-#include "shell/shortcut_route.hpp"
+#include "shell_rules/shortcut_route.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 bool keep_gdk_on_x11(const SessionFacts& facts, const PortalProbe& portal_offers_shortcuts) {
     return facts.wayland_session && facts.x_server && !facts.backend_chosen &&
@@ -31,4 +31,4 @@ Result<ShortcutWay> choose_shortcut_way(DisplayKind display, const SessionFacts&
                  "an X server or bound through the desktop portal of a Wayland session"};
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

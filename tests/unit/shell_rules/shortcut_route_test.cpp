@@ -2,9 +2,9 @@
 // portal, Wayland beside an X server (XWayland), Wayland alone, and a backend the user chose.
 #include <gtest/gtest.h>
 
-#include "shell/shortcut_route.hpp"
+#include "shell_rules/shortcut_route.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace {
 
 struct Session {
@@ -91,4 +91,4 @@ TEST(ShortcutRoute, NoWayNamesTheRealCause) {
 }
 
 } // namespace
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

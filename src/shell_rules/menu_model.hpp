@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 // Items the platform performs itself; they never reach handle_menu_event.
 enum class NativeAction {
@@ -56,4 +56,4 @@ std::optional<std::string_view> menu_event_for(std::string_view item_id);
 // here). nullopt for a text it does not understand.
 std::optional<std::string> gtk_accelerator(std::string_view accelerator);
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

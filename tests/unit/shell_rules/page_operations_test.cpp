@@ -5,12 +5,12 @@
 #include <fstream>
 #include <set>
 
-#include "shell/page_operations.hpp"
+#include "shell_rules/page_operations.hpp"
 #include "support/case_name.hpp"
 #include "support/fake_page_host.hpp"
 #include "support/temp_dir.hpp"
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 namespace {
 namespace fs = std::filesystem;
 
@@ -201,4 +201,4 @@ TEST_F(Operations, TraceEmitsCountedEventsOnlyWhileTracing) {
 }
 
 } // namespace
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules

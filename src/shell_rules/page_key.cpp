@@ -1,13 +1,13 @@
 // The page key: made from the kernel's random bytes, written into the start-up script, checked
 // on every post.
-#include "shell/page_key.hpp"
+#include "shell_rules/page_key.hpp"
 
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-namespace ulvo::shell {
+namespace ulvo::shell_rules {
 
 std::string new_page_key() {
     unsigned char bytes[16];
@@ -43,4 +43,4 @@ bool is_page_key(std::string_view given, std::string_view key) {
     return difference == 0;
 }
 
-} // namespace ulvo::shell
+} // namespace ulvo::shell_rules
