@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "bridge/reply.hpp"
 #include "common/json.hpp"
@@ -17,6 +18,17 @@ struct CommandCall {
     std::shared_ptr<AppHandle> app;
     std::shared_ptr<Window> window;
     Reply reply;
+
+    // The handler parameters the call supplies itself: the application handle and the window.
+    template <class Param>
+    static constexpr bool supplies = std::is_same_v<std::remove_cvref_t<Param>, AppHandle> ||
+                                     std::is_same_v<std::remove_cvref_t<Param>, Window>;
+    template <class Param> decltype(auto) supply() {
+        if constexpr (std::is_same_v<std::remove_cvref_t<Param>, AppHandle>)
+            return *app; // an lvalue, so decltype(auto) makes it a reference
+        else
+            return *window;
+    }
 };
 
 } // namespace ulvo::bridge

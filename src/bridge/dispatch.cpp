@@ -1,7 +1,6 @@
 // Dispatch: name lookup, inline runs, and task runs on the pool.
 #include "bridge/dispatch.hpp"
 
-#include <exception>
 #include <memory>
 
 #include "bridge/command_table.hpp"
@@ -10,20 +9,6 @@
 #include "common/text_format.hpp"
 
 namespace ulvo::bridge {
-namespace {
-
-// Exceptions stop here: a fault inside a handler becomes its call's error answer.
-void run_guarded(const CommandRow& row, CommandCall& call) {
-    try {
-        row.run(row, call);
-    } catch (const std::exception& fault) {
-        call.reply.reject(fill("command {} failed: {}", row.name, fault.what()));
-    } catch (...) {
-        call.reply.reject(fill("command {} failed", row.name));
-    }
-}
-
-} // namespace
 
 void dispatch_command(CommandCall call) {
     const CommandRow* row = find_command(call.name);
@@ -39,11 +24,12 @@ void dispatch_row(const CommandRow& row, CommandCall call) {
     if (auto nesting = check_value_nesting(call.args); !nesting)
         return call.reply.reject(std::move(nesting).error());
     if (row.mode == RunMode::inline_call) {
-        run_guarded(row, call);
+        run_guarded("command", row, call);
         return;
     }
     auto held = std::make_shared<CommandCall>(std::move(call));
-    if (auto started = TaskPool::shared().submit([&row, held] { run_guarded(row, *held); });
+    if (auto started =
+            TaskPool::shared().submit([&row, held] { run_guarded("command", row, *held); });
         !started)
         held->reply.reject(fill("command {} could not start: {}", row.name, started.error()));
 }

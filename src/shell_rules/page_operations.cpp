@@ -3,8 +3,10 @@
 #include "shell_rules/page_operations.hpp"
 
 #include <cstdint>
-#include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "common/app_identity.hpp"
 #include "common/json_nesting.hpp"
@@ -145,17 +147,6 @@ constexpr PageOperationRow k_trace_rows[] = {
     operation<trace_emit>("trace.emit", worker, "event", "count"),
 };
 
-// Exceptions stop here: nothing crosses the main loop or a worker as an exception.
-void run_guarded(const PageOperationRow& row, PageCall& call) {
-    try {
-        row.run(row, call);
-    } catch (const std::exception& fault) {
-        call.reply.reject(fill("shell operation {} failed: {}", row.name, fault.what()));
-    } catch (...) {
-        call.reply.reject(fill("shell operation {} failed", row.name));
-    }
-}
-
 const PageOperationRow* find_in(std::span<const PageOperationRow> rows, std::string_view name) {
     for (const PageOperationRow& row : rows) {
         if (row.name == name) return &row;
@@ -177,10 +168,12 @@ void run_page_operation(std::string_view name, Json args, PageHost& host, bridge
     if (row == nullptr) return reply.reject(fill("unknown shell operation {}", name));
     if (row->thread == OperationThread::main) {
         PageCall call{std::move(args), host, std::move(reply)};
-        return run_guarded(*row, call);
+        return bridge::run_guarded("shell operation", *row, call);
     }
     auto call = std::make_shared<PageCall>(PageCall{std::move(args), host, std::move(reply)});
-    if (auto started = host.run_blocking([row, call] { run_guarded(*row, *call); }); !started)
+    if (auto started =
+            host.run_blocking([row, call] { bridge::run_guarded("shell operation", *row, *call); });
+        !started)
         call->reply.reject(std::move(started).error());
 }
 
