@@ -71,6 +71,20 @@ Result<void> write_all(int fd, std::string_view content) {
     return {};
 }
 
+// Makes sure the file system holds `size` bytes for the file before anything of it is cut, so
+// that a full disk fails a rewrite with the old content whole. The room the file already takes
+// counts; the visible size stays as it is. A file system without preallocation is written as
+// before, unchecked.
+Result<void> reserve_room(int fd, std::size_t size) {
+    if (size == 0) return {};
+    for (;;) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return {};
+        if (errno == EINTR) continue;
+        if (errno == EOPNOTSUPP || errno == ENOSYS) return {};
+        return last_os_error();
+    }
+}
+
 // The folder a file lives in ("." for a bare name).
 std::filesystem::path folder_of(const std::filesystem::path& target) {
     return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -206,6 +220,7 @@ Result<void> write_file_in_place(const std::filesystem::path& path, std::string_
         return last_os_error();
     }
     if (auto regular = require_regular(fd.get()); !regular) return regular;
+    if (auto room = reserve_room(fd.get(), content.size()); !room) return room;
     if (::ftruncate(fd.get(), 0) != 0) return last_os_error();
     if (auto written = write_all(fd.get(), content); !written) return written;
     if (::fsync(fd.get()) != 0) return last_os_error();
