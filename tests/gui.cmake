@@ -66,8 +66,9 @@ foreach(group IN ITEMS WindowAndPage Bridge Menus SignIn Dialogs ShortcutAndTray
 endforeach()
 
 # The desktop around the page: the start in a Wayland session, under a window manager, the page's
-# dialogs, what opens over the page, the file choosers on an 800x600 screen, the keyring's prompt.
-foreach(group IN ITEMS WaylandStart WindowManager ScriptDialogs Overlays)
+# dialogs, what opens over the page, one instance per data folder, the file choosers on an 800x600
+# screen, the keyring's prompt.
+foreach(group IN ITEMS WaylandStart WindowManager ScriptDialogs Overlays OneInstance)
   string(TOLOWER ${group} name)
   ulvo_gui_test(desktop_${name} desktop_test.py ARGS ${group})
 endforeach()

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <variant>
 
 #include "assets/app_tables.hpp"
 #include "common/app_identity.hpp"
@@ -16,6 +17,7 @@
 #include "shell/menu_bar.hpp"
 #include "shell/portal_shortcut.hpp"
 #include "shell/shortcut.hpp"
+#include "shell/single_instance.hpp"
 #include "shell/tray.hpp"
 
 namespace ulvo::shell {
@@ -118,6 +120,15 @@ DesktopApp::DesktopApp(UserEnvironment environment)
 int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
                     CommandHandler commands) {
     mark_main_thread();
+    // One instance per data folder: a second one, on this display or another with the same
+    // HOME, would rewrite the history from its own memory. It shows the first one's window
+    // instead, before it touches the display or the shortcut.
+    auto instance = claim_data_folder(user_dir(g_get_user_data_dir()));
+    if (const auto* other = std::get_if<AnotherInstance>(&instance)) {
+        std::fprintf(stderr, "%s\n", other->message.c_str());
+        std::fflush(nullptr);
+        std::_Exit(other->exit_status);
+    }
     const shell_rules::SessionFacts session = session_facts();
     const shell_rules::PortalProbe portal = portal_probe();
     if (shell_rules::keep_gdk_on_x11(session, portal)) gdk_set_allowed_backends("x11");
@@ -154,6 +165,9 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     window->load_start_page();
     window->show();
     prepare_icons_and_tray(window, places.cache_dir);
+    std::get<InstanceLock>(instance).serve([window](const std::string& activation_token) {
+        window->show_and_focus(GDK_CURRENT_TIME, activation_token);
+    });
 
     const auto shortcut_failed = [](const std::string& why) {
         fatal("전역 단축키 등록 실패: " + why);

@@ -635,6 +635,116 @@ class Keyring(unittest.TestCase):
                 self.stop()
 
 
+class OtherDisplay:
+    """A second X server, as another seat or a remote desktop of the same user has: its own
+    DISPLAY (and, for what runs there, its own session bus)."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
+                                         "tcp", "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise AssertionError(f"the second X server did not start ({self.process.wait(timeout=20)})")
+        self.display = f":{number}"
+
+    def our_windows(self):
+        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{h.TITLE}$"], capture_output=True,
+                              text=True, timeout=30, env={**os.environ, "DISPLAY": self.display})
+        return done.stdout.split()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+
+
+def second_start(command, env):
+    """Starts the application again and waits for it to end: (status, standard error)."""
+    app = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                           env={**os.environ, **env})
+    try:
+        _, err = app.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        app.kill()
+        _, err = app.communicate()
+        raise AssertionError(f"the second start is still running; it said: {err}") from None
+    return app.returncode, err
+
+
+class OneInstance(unittest.TestCase):
+    """One application per user's data folder: a second start, on the same display or on another
+    one with the same HOME, shows the first one's window and ends with status 0, and the first
+    one's conversations stay whole; an instance that ended without a word does not stop the next."""
+
+    CONVERSATIONS = [{"id": f"17000000000{n}", "title": f"대화 {n}", "date": "2023. 11. 14.", "input": f"질문 {n}",
+                      "response": f"답 {n}", "messages": [{"role": "user", "content": f"질문 {n}"},
+                                                         {"role": "assistant", "content": f"답 {n}"}]}
+                     for n in range(3)]
+    SHOWN = "[INSTANCE] ULVO Vexil already runs with the data folder "
+
+    def first_with_history(self):
+        driver = h.WebDriver()
+        page = h.Page(driver)
+        driver.execute("localStorage.setItem('ulvo_chat_history', arguments[0]);", json.dumps(self.CONVERSATIONS))
+        h.sign_in_as_returning_user(driver, page, "tok-one", {"username": "kim", "email": "kim@example.com"})
+        h.wait_for(lambda: driver.execute("return document.querySelectorAll('.history-item').length;") == 3,
+                   what="the three conversations in the sidebar")
+        return driver
+
+    @staticmethod
+    def stored_ids(driver):
+        return driver.execute("return JSON.parse(localStorage.getItem('ulvo_chat_history') ?? '[]').map((c) => c.id);")
+
+    def test_a_second_start_shows_the_first_and_ends(self):
+        other = OtherDisplay()
+        self.addCleanup(other.close)
+        cases = [("the same display and session", [h.APP], {}),
+                 ("another display and session", ["dbus-run-session", "--", h.APP], {"DISPLAY": other.display})]
+        ids = [c["id"] for c in self.CONVERSATIONS]
+        driver = self.first_with_history()
+        try:
+            window = driver.main_window()
+            for name, command, env in cases:
+                with self.subTest(name):
+                    # Hidden (the shortcut), so that showing it is seen; shown first, should a case
+                    # before have failed with it hidden.
+                    if not h.visible_windows(h.TITLE):
+                        h.keys("ctrl+shift+k")
+                        h.wait_for(lambda: h.visible_windows(h.TITLE) == [window], what="the window")
+                    h.keys("ctrl+shift+k")
+                    h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window to hide")
+                    status, err = second_start(command, env)
+                    self.assertEqual(status, 0, err)
+                    self.assertIn(self.SHOWN, err)
+                    self.assertIn("its window was brought to the front.", err)
+                    h.wait_for(lambda: h.visible_windows(h.TITLE) == [window], what="the first one's window")
+                    h.wait_for(lambda: h.xdotool("getwindowfocus", check=False) == [window], what="the focus")
+                    self.assertEqual(other.our_windows(), [])
+            self.assertEqual(self.stored_ids(driver), ids)
+        finally:
+            driver.close()
+        # And at the next start.
+        again = h.WebDriver()
+        self.addCleanup(again.close)
+        h.wait_for(lambda: self.stored_ids(again) == ids, what="the conversations at the next start")
+
+    def test_an_instance_that_ended_abruptly_does_not_stop_the_next(self):
+        # Killed, it leaves its socket behind; the lock goes with the process.
+        crashed = subprocess.Popen([h.APP])
+        crashed_window = h.main_window_of([crashed.pid])
+        crashed.kill()
+        crashed.wait(timeout=20)
+        h.wait_for(lambda: crashed_window not in h.visible_windows(h.TITLE), what="the window to go")
+        app = h.Child()
+        self.addCleanup(app.close)
+        self.assertIsNone(app.process.poll())
+        # It serves the next start in its turn.
+        status, err = second_start([h.APP], {})
+        self.assertEqual((status, self.SHOWN in err), (0, True), err)
+
+
 def luminance(rgb):
     def linear(c):
         c /= 255

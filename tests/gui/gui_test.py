@@ -750,19 +750,24 @@ class ShortcutAndTray(unittest.TestCase):
         h.wait_for(self.focused, what="the focus")
 
     def test_shortcut_held_elsewhere_is_fatal(self):
-        # The first instance holds Ctrl+Shift+K: a second one cannot register it and stops.
-        second = subprocess.Popen([h.APP], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # Another program holds Ctrl+Shift+K: the application cannot register it and stops.
+        self.app.close()
+        holder = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "key_holder.py")],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         try:
-            _, err = second.communicate(timeout=60)
+            self.assertEqual(holder.stdout.readline(), "READY\n")
+            app = subprocess.Popen([h.APP], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            try:
+                _, err = app.communicate(timeout=60)
+            finally:
+                if app.poll() is None:
+                    app.kill()
+                    app.wait()
         finally:
-            if second.poll() is None:
-                second.kill()
-                second.wait()
-        self.assertNotEqual(second.returncode, 0)
+            holder.stdin.close()
+            holder.wait(timeout=20)
+        self.assertNotEqual(app.returncode, 0)
         self.assertIn("전역 단축키 등록 실패", err)
-        # The first instance still owns the shortcut.
-        h.keys("ctrl+shift+k")
-        h.wait_for(lambda: not h.visible_windows(h.TITLE), what="the window to hide")
 
     def tray_items(self):
         from gi.repository import Gio, GLib
