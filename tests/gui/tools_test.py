@@ -72,6 +72,11 @@ class ToolsHub(unittest.TestCase):
     def wait_text(self, css, wanted, timeout=60):
         return h.wait_for(lambda: wanted in (self.text(css) or ""), timeout=timeout, what=f"{wanted!r} in {css}")
 
+    def read_by(self):
+        """Where the shown report was read: "worker", or "page" where no worker could run."""
+        return self.driver.execute(
+            "return document.querySelector('[data-testid=\"security-scan\"]')?.dataset.readBy ?? null;")
+
     def setUp(self):
         # Every test starts on the chat view with no overlay.
         if self.shown('[data-testid="overlay-layer"]'):
@@ -115,6 +120,8 @@ class ToolsHub(unittest.TestCase):
         with open(os.path.join(self.root, "security_reports", "latest_report.json"), encoding="utf-8") as f:
             report = json.load(f)
         self.assertEqual((report["score"]["score"], report["score"]["grade"]), (65, "D"))
+        # Read by the report worker: the page reads it itself only where no worker can run.
+        self.assertEqual(self.read_by(), "worker")
         cards = self.texts(".scan-card")
         self.assertEqual([c.split("\n") for c in cards], [
             ["종합 점수", "65/100", "Grade D"],
@@ -138,6 +145,36 @@ class ToolsHub(unittest.TestCase):
         self.assertFalse(self.shown(".patch-button"))
         with open(os.path.join(self.project, "settings.py"), encoding="utf-8") as f:
             self.assertEqual(f.read(), 'api_key = "***"\n')
+
+    def test_a_huge_text_of_a_finding_is_shown_cut_and_whole_on_request(self):
+        path = os.path.join(self.root, "security_reports", "latest_report.json")
+        pattern = ("AKIAIOSFODNN7EXAMPLE " * 150_000)[:3_000_000] + "끝"
+        write(path, json.dumps({
+            "score": {"score": 40, "grade": "F", "recommendations": []},
+            "secrets": {"total_findings": 1, "by_severity": {"HIGH": 1},
+                        "findings": [{"file": "keys.txt", "line": 3, "severity": "HIGH", "pattern": pattern}]},
+            "vulnerabilities": {"total_vulnerabilities": 0, "packages_checked": 0},
+            "generated_at": SCAN_TIME,
+        }))
+        # The scan test starts without a report.
+        self.addCleanup(os.remove, path)
+        self.add_menu_item("보안 · 터미널 · 로그")
+        h.wait_for(lambda: self.shown(".scan-row"), timeout=120, what="the finding")
+        self.assertEqual(self.read_by(), "worker")
+        self.assertIn("keys.txt:3", self.text(".scan-row-main"))
+        shown = self.driver.execute("return document.querySelector('.scan-row-detail').firstChild.textContent;")
+        self.assertTrue(shown.endswith("…") and pattern.startswith(shown[:-1]) and len(shown) < 1000, shown)
+
+        self.driver.click(".scan-row-detail .scan-text-more")
+        parts = "return [...document.querySelectorAll('[data-testid=\"full-text\"] .scan-full-part')]" \
+                ".map((p) => p.textContent);"
+        h.wait_for(lambda: len(self.driver.execute(parts)) == 1, timeout=60, what="the first part")
+        self.driver.click('[data-testid="full-text"] .scan-full-more')
+        h.wait_for(lambda: len(self.driver.execute(parts)) == 2, timeout=60, what="the second part")
+        whole = "".join(self.driver.execute(parts))
+        self.assertTrue(len(whole) < len(pattern) and pattern.startswith(whole), len(whole))
+        self.fits_the_window('[data-testid="security-hub"]')
+        self.screenshot("huge-text")
 
     def test_terminal_runs_a_command_and_shows_errors(self):
         self.add_menu_item("보안 · 터미널 · 로그")

@@ -1,20 +1,38 @@
 // The supply-chain security panel: report cards and findings, scan and automatic patch.
-import { memo, useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useState } from 'react';
 import { CheckCircle, RefreshCw, Shield, Wrench } from 'lucide-react';
 import { FIRST_ROWS } from './report_reading.js';
 import { useSecurityScan } from './use_security_scan.js';
+import { CutText } from './ReportText.jsx';
 import './tools.css';
 
 // Plain values only, so that rows already drawn are skipped when more are shown or one is ignored.
-const FindingRow = memo(function FindingRow({ rowKey, badge, color, main, detail, onIgnore }) {
+// Each text comes cut, with its whole length beside it when it was (badgeFull, ...).
+const FindingRow = memo(function FindingRow({
+  section,
+  at,
+  rowKey,
+  badge,
+  badgeFull,
+  color,
+  main,
+  mainFull,
+  detail,
+  detailFull,
+  onIgnore,
+  readText,
+}) {
+  const text = (field, shown, full) => (
+    <CutText text={shown} full={full} part={section} at={at} field={field} readText={readText} />
+  );
   return (
     <div className="scan-row">
       <span className="scan-badge" style={{ color, borderColor: color }}>
-        {badge}
+        {text('badge', badge, badgeFull)}
       </span>
       <div className="scan-row-text">
-        <div className="scan-row-main">{main}</div>
-        <div className="scan-row-detail">{detail}</div>
+        <div className="scan-row-main">{text('main', main, mainFull)}</div>
+        <div className="scan-row-detail">{text('detail', detail, detailFull)}</div>
       </div>
       {onIgnore && (
         <button type="button" className="scan-ignore" title="무시" onClick={() => onIgnore(rowKey)}>
@@ -44,7 +62,7 @@ function useSectionRows({ name, first, loadedWith, ignored, readRows }) {
 }
 
 // title(n): the heading for n findings not ignored; onIgnore absent: rows without the button.
-function FindingSection({ title, color, onIgnore, ...source }) {
+function FindingSection({ title, color, onIgnore, readText, ...source }) {
   const { count, rows, more } = useSectionRows(source);
   if (count === 0) return null;
   const rest = count - rows.length;
@@ -54,12 +72,18 @@ function FindingSection({ title, color, onIgnore, ...source }) {
       {rows.map((row) => (
         <FindingRow
           key={row.at}
+          section={source.name}
+          at={row.at}
           rowKey={row.key}
           badge={row.badge}
+          badgeFull={row.badgeFull}
           color={row.color}
           main={row.main}
+          mainFull={row.mainFull}
           detail={row.detail}
+          detailFull={row.detailFull}
           onIgnore={onIgnore}
+          readText={readText}
         />
       ))}
       {rest > 0 && (
@@ -82,24 +106,42 @@ function Clear({ text }) {
 const NOTHING_IGNORED = new Set();
 
 // report: the reader's summary of the loaded report.
-function Report({ report, ignored, onIgnore, readRows }) {
+function Report({ report, ignored, onIgnore, readRows, readText }) {
+  const { generation } = report;
+  const readReportText = useCallback(
+    (address, from) => readText(generation, address, from),
+    [readText, generation],
+  );
   const section = (name, sectionIgnored) => ({
     name,
     first: report.sections[name],
     loadedWith: name === 'aws' ? NOTHING_IGNORED : report.ignored,
     ignored: sectionIgnored,
     readRows,
+    readText: readReportText,
   });
+  const text = (shown, part, at, field) => (
+    <CutText
+      text={shown.text}
+      full={shown.full}
+      part={part}
+      at={at}
+      field={field}
+      readText={readReportText}
+    />
+  );
   return (
     <div className="scan-report">
       <div className="scan-cards">
-        {report.cards.map((card) => (
+        {report.cards.map((card, at) => (
           <div className="scan-card" key={card.label} style={{ borderColor: card.color }}>
             <div className="scan-card-label">{card.label}</div>
             <div className="scan-card-value" style={{ color: card.color }}>
-              {card.value}
+              {text({ text: card.value, full: card.valueFull }, 'cards', at, 'value')}
             </div>
-            <div className="scan-card-line">{card.line}</div>
+            <div className="scan-card-line">
+              {text({ text: card.line, full: card.lineFull }, 'cards', at, 'line')}
+            </div>
           </div>
         ))}
       </div>
@@ -125,23 +167,26 @@ function Report({ report, ignored, onIgnore, readRows }) {
       {report.recommendations.length > 0 && (
         <section className="scan-section">
           <h4 style={{ color: '#6366f1' }}>💡 권고사항</h4>
-          {report.recommendations.map((text, i) => (
+          {report.recommendations.map((shown, i) => (
             <div className="scan-recommendation" key={i}>
-              {`${i + 1}. ${text}`}
+              {`${i + 1}. `}
+              {text(shown, 'recommendations', i)}
             </div>
           ))}
         </section>
       )}
-      <div className="scan-footer">마지막 스캔: {report.scannedAt}</div>
+      <div className="scan-footer">마지막 스캔: {text(report.scannedAt, 'scannedAt')}</div>
     </div>
   );
 }
 
 export default function SecurityScanPanel() {
-  const { report, status, running, ignored, scan, patch, ignore, readRows } = useSecurityScan();
+  const { report, status, running, ignored, scan, patch, ignore, readRows, readText } =
+    useSecurityScan();
   const busy = running !== null;
+  // data-read-by: where the report was read ("worker", or "page" where no worker could run).
   return (
-    <div className="tool-body scan-panel" data-testid="security-scan">
+    <div className="tool-body scan-panel" data-testid="security-scan" data-read-by={report?.readBy}>
       <div className="tool-header">
         <Shield size={18} color="#34c759" />
         <h3>Supply Chain 보안 스캔</h3>
@@ -175,6 +220,7 @@ export default function SecurityScanPanel() {
           ignored={ignored}
           onIgnore={ignore}
           readRows={readRows}
+          readText={readText}
         />
       ) : (
         <p className="scan-empty">

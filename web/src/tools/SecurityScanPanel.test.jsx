@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import SecurityScanPanel from './SecurityScanPanel.jsx';
-import { FIRST_ROWS } from './report_reading.js';
+import { FIRST_ROWS, TEXT_PART } from './report_reading.js';
+import { SHOWN_CHARS } from './security_report.js';
 import { installFakeShell } from '../test/fake_shell.js';
 import { cleanReport, findingsReport, reportText } from '../test/security_reports.js';
 import { TOO_DEEP_TEXT } from '../common/outside_data.js';
@@ -333,5 +334,64 @@ describe('a large report', () => {
     const section = (await screen.findByText(`🔑 시크릿 (${FIRST_ROWS}개)`)).closest('section');
     expect(section.querySelectorAll('.scan-row')).toHaveLength(FIRST_ROWS);
     expect(within(section).queryByRole('button', { name: /더 보기/ })).toBeNull();
+  });
+});
+
+describe('a huge text in a finding', () => {
+  // Two parts and a bit, its end marked.
+  const pattern = `${'AKIAIOSFODNN7EXAMPLE '.repeat(Math.ceil((2 * TEXT_PART) / 21))}끝`;
+  const report = {
+    ...findingsReport,
+    secrets: {
+      total_findings: 2,
+      findings: [
+        { file: 'a.py', line: 1, severity: 'HIGH', pattern },
+        { file: 'b.py', line: 2, severity: 'LOW', pattern: 'Generic API Key' },
+      ],
+    },
+  };
+
+  it('is drawn cut; its whole text opens in a box a part at a time and closes again', async () => {
+    shellWith({ reports: [reportText(report)] });
+    const user = userEvent.setup();
+    render(<SecurityScanPanel />);
+    const row = (await screen.findByText('a.py:1')).closest('.scan-row');
+    const detail = row.querySelector('.scan-row-detail');
+    expect(detail.firstChild.textContent).toBe(`${pattern.slice(0, SHOWN_CHARS)}…`);
+    // A text that fits has no control.
+    const other = screen.getByText('b.py:2').closest('.scan-row');
+    expect(within(other).queryByRole('button', { name: /전체 보기/ })).toBeNull();
+
+    const open = within(row).getByRole('button', {
+      name: `전체 보기 (${pattern.length.toLocaleString('ko-KR')}자)`,
+    });
+    await user.click(open);
+    const box = await within(row).findByTestId('full-text');
+    const parts = () => box.querySelectorAll('.scan-full-part');
+    await waitFor(() => expect(parts()).toHaveLength(1));
+    expect(parts()[0].textContent).toBe(pattern.slice(0, TEXT_PART));
+
+    for (let read = 1; read < 3; read += 1) {
+      const rest = pattern.length - read * TEXT_PART;
+      await user.click(
+        within(box).getByRole('button', {
+          name: `계속 보기 (남은 ${rest.toLocaleString('ko-KR')}자)`,
+        }),
+      );
+      await waitFor(() => expect(parts()).toHaveLength(read + 1));
+    }
+    expect([...parts()].map((p) => p.textContent).join('')).toBe(pattern);
+    expect(within(box).queryByRole('button', { name: /계속 보기/ })).toBeNull();
+
+    await user.click(within(row).getByRole('button', { name: '접기' }));
+    expect(within(row).queryByTestId('full-text')).toBeNull();
+    expect(open).toHaveAttribute('aria-expanded', 'false');
+  });
+
+  it('says where it was read: in the page where no worker can run', async () => {
+    shellWith({ reports: [reportText(report)] });
+    render(<SecurityScanPanel />);
+    await screen.findByText('a.py:1');
+    expect(screen.getByTestId('security-scan')).toHaveAttribute('data-read-by', 'page');
   });
 });

@@ -2,7 +2,8 @@
 // between requests, and a worker that fails handing its requests back to the page.
 import { describe, expect, it, vi } from 'vitest';
 import { createReportReader } from './report_reader.js';
-import { FIRST_ROWS, reportReading } from './report_reading.js';
+import { FIRST_ROWS, reportReading, TEXT_PART } from './report_reading.js';
+import { SHOWN_CHARS } from './security_report.js';
 import { findingsReport, reportText } from '../test/security_reports.js';
 
 // load_security_report's reply as the shell gives it.
@@ -55,6 +56,84 @@ describe('reading', () => {
     const rows = answer({ type: 'rows', section: 'cves', ignored: [], limit: 5 });
     expect(mains(rows)).toEqual(['pyyaml 5.3', 'requests 2.25.0']);
     expect(answer({ type: 'rows', section: 'constructor', ignored: [], limit: 5 }).count).toBe(0);
+  });
+});
+
+describe('long texts', () => {
+  // A pattern of two parts and a bit, ending in a character of two code units.
+  const pattern = `${'가나다라 '.repeat((2 * TEXT_PART) / 5)}끝😀`;
+  const withLongTexts = {
+    ...findingsReport,
+    score: { ...findingsReport.score, grade: 'F'.repeat(1000), recommendations: ['r'.repeat(999)] },
+    secrets: {
+      total_findings: 1,
+      findings: [{ file: 'a.py', line: 1, severity: 'HIGH', pattern }],
+    },
+    generated_at: 'g'.repeat(500),
+  };
+  const loaded = () => {
+    const answer = reportReading();
+    const summary = answer({ type: 'load', reply: replyOf(withLongTexts), ignored: [], limit: 5 });
+    return { answer, summary };
+  };
+
+  it('a load answers every text cut, with the whole length of each cut one', () => {
+    const { summary } = loaded();
+    expect(summary.cards[0]).toMatchObject({
+      value: '45/100',
+      valueFull: 0,
+      line: `Grade ${'F'.repeat(SHOWN_CHARS - 6)}`,
+      lineFull: 1006,
+    });
+    expect(summary.recommendations).toEqual([{ text: 'r'.repeat(SHOWN_CHARS), full: 999 }]);
+    expect(summary.scannedAt).toEqual({ text: 'g'.repeat(SHOWN_CHARS), full: 500 });
+    const [row] = summary.sections.secrets.rows;
+    expect([row.detail, row.detailFull]).toEqual([pattern.slice(0, SHOWN_CHARS), pattern.length]);
+    expect(summary.readBy).toBe('page');
+  });
+
+  it('the whole text is read in parts that join to it', () => {
+    const { answer, summary } = loaded();
+    const address = { part: 'secrets', at: 0, field: 'detail' };
+    const parts = [];
+    let from = 0;
+    for (;;) {
+      const part = answer({ type: 'text', generation: summary.generation, address, from });
+      parts.push(part);
+      if (part.end >= part.total) break;
+      from = part.end;
+    }
+    expect(parts.map((p) => p.text.length)).toEqual([
+      TEXT_PART,
+      TEXT_PART,
+      pattern.length - 2 * TEXT_PART,
+    ]);
+    expect(parts.map((p) => p.text).join('')).toBe(pattern);
+  });
+
+  it('a text of a report read before, or at no address, answers null', () => {
+    const { answer, summary } = loaded();
+    const address = { part: 'cards', at: 0, field: 'line' };
+    answer({ type: 'load', reply: replyOf(findingsReport), ignored: [], limit: 5 });
+    expect(answer({ type: 'text', generation: summary.generation, address, from: 0 })).toBeNull();
+    const now = summary.generation + 1;
+    expect(answer({ type: 'text', generation: now, address, from: 0 }).text).toBe('Grade F');
+    expect(answer({ type: 'text', generation: now, address: { part: 'x' }, from: 0 })).toBeNull();
+    expect(reportReading()({ type: 'text', generation: 0, address, from: 0 })).toBeNull();
+  });
+
+  it('the worker says it read the report', async () => {
+    const posted = vi.spyOn(self, 'postMessage').mockImplementation(() => {});
+    await import('./report_worker.js');
+    try {
+      self.onmessage({
+        data: { id: 7, request: { type: 'load', reply: replyOf(findingsReport) } },
+      });
+    } finally {
+      self.onmessage = null;
+    }
+    const [[message]] = posted.mock.calls;
+    expect([message.id, message.answer.readBy]).toEqual([7, 'worker']);
   });
 });
 

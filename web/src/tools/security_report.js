@@ -61,6 +61,32 @@ export function firstChars(text, n) {
   return whole.slice(0, end);
 }
 
+// A text of the report is drawn cut to this many characters, whatever it holds: one finding's
+// pattern may be megabytes, which would hold the window still for seconds to minutes. The whole
+// text is read in parts on request (textPart).
+export const SHOWN_CHARS = 256;
+
+// {text, full}: the text as drawn, and the whole text's length when it was cut (else 0).
+export function shownText(text, n = SHOWN_CHARS) {
+  const whole = asText(text);
+  const shown = firstChars(whole, n);
+  return { text: shown, full: shown.length < whole.length ? whole.length : 0 };
+}
+
+const ROW_TEXTS = Object.freeze(['badge', 'main', 'detail']);
+
+// A finding's row as drawn: each text cut, with its whole length beside it (badgeFull, ...).
+function cutRow(row) {
+  const cut = { ...row };
+  for (const field of ROW_TEXTS) {
+    if (row[field] === undefined) continue;
+    const { text, full } = shownText(row[field]);
+    cut[field] = text;
+    cut[`${field}Full`] = full;
+  }
+  return cut;
+}
+
 export const secretKey = (finding) => `s_${asText(finding.file)}_${asText(finding.line)}`;
 export const cveKey = (vulnerability) => `v_${asText(vulnerability.id)}`;
 
@@ -204,7 +230,7 @@ export function reportRows(report) {
 // each with `at`, the finding's place in the report (several findings may share a key).
 export function sectionRows(section, ignored, limit = Infinity) {
   const { findings, key, row } = section;
-  const rowAt = (finding, at) => ({ ...row(objectOr(finding)), at });
+  const rowAt = (finding, at) => ({ ...cutRow(row(objectOr(finding))), at });
   if (ignored.size === 0 || key === null) {
     return { count: findings.length, rows: findings.slice(0, limit).map(rowAt) };
   }
@@ -216,4 +242,33 @@ export function sectionRows(section, ignored, limit = Infinity) {
     if (rows.length < limit) rows.push(rowAt(finding, at));
   });
   return { count: kept, rows };
+}
+
+// The whole text at an address of the view: {part, at, field}, part a section (field badge, main
+// or detail of the finding at `at`), "cards" (value or line of the card at `at`),
+// "recommendations" (the one at `at`) or "scannedAt". Null for an address that holds none.
+export function wholeText(view, { part, at, field } = {}) {
+  const index = Number.isInteger(at) && at >= 0 ? at : -1;
+  if (part === 'secrets' || part === 'cves' || part === 'aws') {
+    if (index < 0 || index >= view[part].findings.length || !ROW_TEXTS.includes(field)) return null;
+    return view[part].row(objectOr(view[part].findings[index]))[field] ?? null;
+  }
+  if (part === 'cards') {
+    const card = index < 0 ? undefined : view.cards[index];
+    return card && (field === 'value' || field === 'line') ? card[field] : null;
+  }
+  if (part === 'recommendations') return index < 0 ? null : (view.recommendations[index] ?? null);
+  if (part === 'scannedAt') return view.scannedAt;
+  return null;
+}
+
+// Up to `length` code units of `text` from `from`, never ending inside a character:
+// {text, from, end, total}.
+export function textPart(text, from, length) {
+  const start = Math.min(Math.max(0, Math.trunc(from) || 0), text.length);
+  let end = Math.min(text.length, start + Math.max(1, Math.trunc(length) || 1));
+  const unit = text.charCodeAt(end - 1);
+  const next = text.charCodeAt(end);
+  if (unit >= 0xd800 && unit <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) end += 1;
+  return { text: text.slice(start, end), from: start, end, total: text.length };
 }

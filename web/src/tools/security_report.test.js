@@ -10,6 +10,10 @@ import {
   sectionRows,
   reportRows,
   severityColor,
+  SHOWN_CHARS,
+  shownText,
+  textPart,
+  wholeText,
 } from './security_report.js';
 import { cleanReport, findingsReport, reportText } from '../test/security_reports.js';
 
@@ -209,5 +213,95 @@ describe('the view of a report', () => {
   it('shows the scan time in the local date and time format', () => {
     const view = reportRows(findingsReport);
     expect(view.scannedAt).toBe(new Date('2026-12-17T09:30:00Z').toLocaleString());
+  });
+});
+
+describe('long texts', () => {
+  const long = (n, unit = 'a') => unit.repeat(n);
+  const emoji = '😀';
+
+  it.each([
+    ['a text that fits is drawn whole', long(SHOWN_CHARS), long(SHOWN_CHARS), 0],
+    ['one character more is cut', long(SHOWN_CHARS + 1), long(SHOWN_CHARS), SHOWN_CHARS + 1],
+    [
+      'characters are counted, not code units',
+      long(SHOWN_CHARS + 1, emoji),
+      long(SHOWN_CHARS, emoji),
+      2 * (SHOWN_CHARS + 1),
+    ],
+    ['any other value is its text first', { k: long(300) }, `{"k":"${long(250)}`, 308],
+  ])('%s', (_name, value, text, full) => {
+    expect(shownText(value)).toEqual({ text, full });
+  });
+
+  // One finding of each section whose every text is megabytes long.
+  const huge = long(3_000_000, 'x');
+  const report = {
+    ...findingsReport,
+    secrets: {
+      total_findings: 1,
+      findings: [{ file: huge, line: 7, severity: huge, pattern: huge }],
+    },
+    vulnerabilities: {
+      total_vulnerabilities: 1,
+      vulnerabilities: [{ id: huge, package: huge, version: '1', severity: 'LOW', summary: huge }],
+    },
+    aws: { total_findings: 1, findings: [{ service: huge, title: huge, description: huge }] },
+  };
+
+  it.each([
+    ['secrets', { badgeFull: 3e6, mainFull: 3e6 + 2, detailFull: 3e6 }],
+    // The summary and the description are cut to 60 and 80 already, so never again.
+    ['cves', { badgeFull: 0, mainFull: 3e6 + 2, detailFull: 3e6 + 63 }],
+    ['aws', { badgeFull: 3e6, mainFull: 3e6, detailFull: 0 }],
+  ])('every text of a %s row is drawn cut, with its whole length', (section, fulls) => {
+    const [row] = sectionRows(reportRows(report)[section], new Set()).rows;
+    expect({
+      badgeFull: row.badgeFull,
+      mainFull: row.mainFull,
+      detailFull: row.detailFull,
+    }).toEqual(fulls);
+    for (const field of ['badge', 'main', 'detail'])
+      expect(row[field].length).toBeLessThanOrEqual(SHOWN_CHARS);
+  });
+
+  it('the ignore key stays whole, so ignoring still matches every finding of that place', () => {
+    const [row] = sectionRows(reportRows(report).secrets, new Set()).rows;
+    expect(row.key).toBe(`s_${huge}_7`);
+    expect(sectionRows(reportRows(report).secrets, new Set([row.key])).count).toBe(0);
+  });
+
+  it.each([
+    ['a finding text', { part: 'secrets', at: 0, field: 'main' }, `${huge}:7`],
+    ['a cloud badge', { part: 'aws', at: 0, field: 'badge' }, huge],
+    ['a CVE detail', { part: 'cves', at: 0, field: 'detail' }, `${huge} — ${long(60, 'x')}`],
+    ['a card line', { part: 'cards', at: 0, field: 'line' }, 'Grade F'],
+    ['a recommendation', { part: 'recommendations', at: 1 }, 'Upgrade vulnerable packages.'],
+    ['the scan time', { part: 'scannedAt' }, reportRows(report).scannedAt],
+    ['a finding past the end', { part: 'secrets', at: 1, field: 'main' }, null],
+    ['a negative place', { part: 'cards', at: -1, field: 'value' }, null],
+    ['a place that is no number', { part: 'aws', at: '0', field: 'main' }, null],
+    ['a field rows do not have', { part: 'secrets', at: 0, field: 'key' }, null],
+    ['a field cards do not have', { part: 'cards', at: 0, field: 'label' }, null],
+    ['a part that is none', { part: 'constructor', at: 0, field: 'main' }, null],
+    ['no address', undefined, null],
+  ])('the whole text of %s', (_name, address, text) => {
+    expect(wholeText(reportRows(report), address)).toBe(text);
+  });
+
+  it.each([
+    ['the first part', 'abcdef', 0, 4, { text: 'abcd', from: 0, end: 4, total: 6 }],
+    ['the last part is shorter', 'abcdef', 4, 4, { text: 'ef', from: 4, end: 6, total: 6 }],
+    [
+      'never ends inside a character',
+      `ab${emoji}c`,
+      0,
+      3,
+      { text: `ab${emoji}`, from: 0, end: 4, total: 5 },
+    ],
+    ['past the end is empty', 'abc', 9, 4, { text: '', from: 3, end: 3, total: 3 }],
+    ['a negative start reads from 0', 'abc', -5, 2, { text: 'ab', from: 0, end: 2, total: 3 }],
+  ])('%s', (_name, text, from, length, part) => {
+    expect(textPart(text, from, length)).toEqual(part);
   });
 });

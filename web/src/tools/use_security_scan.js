@@ -8,7 +8,7 @@ import { invoke, invokeRaw } from '../shell/invoke.js';
 import { failureText } from '../common/failure_text.js';
 import { patchDoneStatus } from './security_report.js';
 import { createReportReader } from './report_reader.js';
-import { FIRST_ROWS } from './report_reading.js';
+import { FIRST_ROWS, TEXT_PART } from './report_reading.js';
 
 export const PATCH_TYPES = Object.freeze(['secrets', 'vulns']);
 
@@ -96,6 +96,14 @@ export function useSecurityScan() {
     [],
   );
 
+  // A part of a whole text of the report of that generation (null once another was read).
+  const readText = useCallback(
+    (generation, address, from) =>
+      reader.current?.ask({ type: 'text', generation, address, from, length: TEXT_PART }) ??
+      Promise.resolve(null),
+    [],
+  );
+
   // One scan or patch at a time; the buttons are disabled meanwhile, this also holds for a double click.
   const run = useCallback(async (kind, startStatus, work) => {
     if (busy.current) return;
@@ -139,5 +147,5 @@ export function useSecurityScan() {
 
   const ignore = useCallback((key) => dispatch({ type: 'ignore', key }), []);
 
-  return { ...state, scan, patch, ignore, readRows };
+  return { ...state, scan, patch, ignore, readRows, readText };
 }
