@@ -20,6 +20,8 @@ HOME = os.environ["HOME"]
 STANDIN_PLATFORM = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", "standins", "platform"))
 SCREENSHOTS = os.path.dirname(os.environ.get("ULVO_SCREENSHOT", os.path.join(HOME, "screenshot.png")))
 SETTINGS_MENU = g.Menus.EMITTING["settings"][0]
+# The page tests' filling of local storage by a long history (self-contained, so it runs as it stands).
+FILL_STORAGE = os.path.join(os.path.dirname(__file__), "..", "..", "web", "src", "test", "fill_storage.js")
 
 
 def prepare_places():
@@ -350,6 +352,39 @@ class SettingsWindow(g.WebDriverCase):
                 self.driver.click(".settings-back")
                 h.wait_for(lambda: self.current_page() == "main", what="the main page")
             self.close_settings()
+
+    def test_5_saved_with_local_storage_full_to_the_character(self):
+        with open(FILL_STORAGE, encoding="utf-8") as f:
+            fill = f.read().replace("export function", "function")
+        # The persona is written anew, as on a first save. Filled after a turn of the page's loop
+        # (the filling writes megabytes many times over), then to the last character with one
+        # more key of one letter, as WebKit counts the room left in its own units.
+        self.driver.execute("localStorage.removeItem('modelType'); localStorage.removeItem('detectedAgents');" + fill +
+                            "\nsetTimeout(() => { window.__filled = fillHistoryNearQuota({ slack: 1 }); });")
+        h.wait_for(lambda: self.driver.execute("return window.__filled ?? null;"), timeout=300, interval=0.5,
+                   what="local storage filled")
+        self.driver.execute("""
+            const fits = (n) => {
+                try { localStorage.setItem('f', 'x'.repeat(n)); return true; } catch { return false; }
+            };
+            let [low, high] = [0, 1 << 16];
+            while (high - low > 1) { const middle = (low + high) >> 1; if (fits(middle)) low = middle; else high = middle; }
+            fits(low);""")
+        self.addCleanup(self.driver.execute, "localStorage.removeItem('ulvo_chat_history');"
+                                             "localStorage.removeItem('f');")
+        refused = "try { localStorage.setItem('mm', ''); return 'stored'; } catch (e) { return e.name; }"
+        self.assertEqual(self.driver.execute(refused), "QuotaExceededError", self.driver.execute(
+            "return [window.__filled, Object.keys(localStorage).map((k) => [k, localStorage.getItem(k).length])];"))
+
+        self.open_settings()
+        self.click_row("ULVO Omni-Control (시스템 협업)", then="apps")
+        before = self.driver.execute("return document.querySelector('.settings-switch input').checked;")
+        self.driver.click(".settings-switch")
+        self.driver.click(".settings-apply")
+        h.wait_for(lambda: self.text_of(".settings-status") == "✅ 설정이 저장되었습니다.",
+                   what=f"the saved status; the footer says {self.text_of('.settings-status')!r}")
+        h.wait_for(lambda: json.loads(self.stored())["enableOmniControl"] is (not before), what="the file written")
+        self.close_settings()
 
 
 if __name__ == "__main__":
