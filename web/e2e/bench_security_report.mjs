@@ -1,10 +1,12 @@
 // Benchmark (prints figures, asserts nothing): how long the security panel takes to show reports of
-// 100 to 100,000 findings in Debian's Chromium, from the moment the report's text reaches the page
-// to the first paint that shows it, and the longest the page stayed still meanwhile (the longest
-// gap between the ticks of a timer: a window frozen that long). The built page (web/dist) runs
-// against a stand-in shell that answers load_security_report with the report.
-//   npm run build && node e2e/bench_security_report.mjs [SIZES...] [--runs N] [--dist DIR]
-// (--dist: another build of the page, e.g. one of an earlier commit, to compare.)
+// 100 to 100,000 findings, and reports of 100 findings one of whose texts is megabytes long, in
+// Debian's Chromium, from the moment the report's text reaches the page to the first paint that
+// shows it, and the longest the page stayed still meanwhile (the longest gap between the ticks of
+// a timer: a window frozen that long). The built page (web/dist) runs against a stand-in shell
+// that answers load_security_report with the report.
+//   npm run build && node e2e/bench_security_report.mjs [CASES...] [--runs N] [--dist DIR]
+// A case is a number of findings, or FIELD=MB (pattern=10: the first secret's pattern is 10 MB;
+// FIELD is pattern or file). (--dist: another build of the page, e.g. one of an earlier commit.)
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,7 +23,9 @@ const { values, positionals } = parseArgs({
     dist: { type: 'string', default: path.join(web, 'dist') },
   },
 });
-const SIZES = positionals.length ? positionals.map(Number) : [100, 10_000, 20_000, 100_000];
+const CASES = positionals.length
+  ? positionals
+  : ['100', '10000', '20000', '100000', 'pattern=1', 'pattern=3', 'pattern=10', 'file=3'];
 const RUNS = Number(values.runs);
 const DEADLINE_MS = Number(values.deadline) * 1000;
 
@@ -69,9 +73,27 @@ export function reportOf(n) {
   };
 }
 
+// 100 findings, the first secret's `field` a text of `mb` megabytes (words of an access key).
+export function reportWithHugeText(field, mb) {
+  const report = reportOf(100);
+  const length = Math.round(mb * 1e6);
+  const word = 'AKIAIOSFODNN7EXAMPLE ';
+  report.secrets.findings[0][field] = word.repeat(Math.ceil(length / word.length)).slice(0, length);
+  return report;
+}
+
+function reportOfCase(name) {
+  const [field, mb] = name.split('=');
+  if (mb === undefined)
+    return { label: `${Number(name)} findings`, report: reportOf(Number(name)) };
+  if (!['pattern', 'file'].includes(field)) throw new Error(`no such field to fill: ${field}`);
+  return { label: `${field} of ${mb} MB`, report: reportWithHugeText(field, Number(mb)) };
+}
+
 // A stand-in shell: the injected event hub, and a message handler that answers the start-up
-// commands, a returning user's token, and the report held in window.__benchReport. It notes when
-// the report leaves it (window.__benchAnswered).
+// commands, a returning user's token, and the report's reply made beforehand in
+// window.__benchReply (so that the stand-in's own work is not counted as the page's). It notes
+// when the report leaves it (window.__benchAnswered).
 function fakeShellScript() {
   const bootstrap = readFileSync(path.join(web, 'src', 'shell', 'bootstrap.js'), 'utf8');
   return `${bootstrap}
@@ -80,9 +102,8 @@ function fakeShellScript() {
       let ok = null;
       if (request.kind === 'invoke' && request.cmd === 'load_config') ok = {};
       if (request.kind === 'invoke' && request.cmd === 'load_security_report') {
-        const reply = JSON.stringify({ ok: window.__benchReport ?? '' });
         window.__benchAnswered = performance.now();
-        return reply;
+        return window.__benchReply ?? JSON.stringify({ ok: '' });
       }
       if (request.kind === 'shell' && request.op === 'credential.get') ok = 'bench-token';
       return JSON.stringify({ ok });
@@ -148,8 +169,9 @@ try {
   console.log(
     `security report in Chromium: ms from the answer to the paint [longest still], ${RUNS} runs each`,
   );
-  for (const size of SIZES) {
-    const text = JSON.stringify(reportOf(size));
+  for (const name of CASES) {
+    const { label, report } = reportOfCase(name);
+    const text = JSON.stringify(report);
     const times = [];
     for (let run = 0; run < RUNS; run += 1) {
       // A fresh browser each time: a report that never finishes leaves its page busy.
@@ -159,7 +181,7 @@ try {
         await browser.page.goto(server.url);
         await browser.page.getByTestId('sidebar').waitFor();
         await browser.page.evaluate((t) => {
-          window.__benchReport = t;
+          window.__benchReply = JSON.stringify({ ok: t });
         }, text);
         const run = await showReport(browser.page);
         times.push(run);
@@ -172,7 +194,7 @@ try {
     const ms = (t) => (t === Infinity ? `> ${DEADLINE_MS / 1000} s` : `${t.toFixed(0)}`);
     const median = (key) => times.map((t) => t[key]).sort((a, b) => a - b)[times.length >> 1];
     console.log(
-      `${String(size).padStart(7)} findings (${(text.length / 1e6).toFixed(1)} MB): median ` +
+      `${label.padStart(16)} (${(text.length / 1e6).toFixed(1)} MB): median ` +
         `${ms(median('shown'))} ms [${ms(median('still'))}]; runs ` +
         times.map((t) => `${ms(t.shown)} [${ms(t.still)}]`).join(', '),
     );
