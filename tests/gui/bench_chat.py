@@ -13,6 +13,9 @@ view, and timed alike: the ratio says what the page's own rendering adds to what
   selecting a conversation whose answer is 10 KB, 100 KB or 1 MB (1 MB only where the list still
   fits local storage), an answer of that size arriving (its save step included), and collapsing
   and expanding the sidebar (also the longest pause between two frames during its transition);
+  with the shortest lists, a 1 MB question: selecting the conversation that asked it, pasting it
+  into the input box of a new conversation (Ctrl+V, to the frame after its input) and sending it
+  (Enter, to the frame that shows the question and its answer);
 - memory (PSS) of the application's process tree after each size.
 
     tests/gui/run-in-session.sh /usr/bin/python3 tests/gui/bench_chat.py \
@@ -45,6 +48,10 @@ ANSWERS = {"10 KB": 10_000, "100 KB": 100_000, "1 MB": 1_000_000}
 # Local storage holds about five million characters per page: the 1 MB answer (and the one a send
 # adds) only fits beside the shorter lists.
 LARGEST_ANSWER_UP_TO = 2000
+# The 1 MB question is stored once and sent once more in a round: only beside the shortest lists.
+QUESTION = 1_000_000
+LARGEST_QUESTION_UP_TO = 200
+QUESTION_TITLE = "긴 질문 1 MB"
 HISTORY_KEY = "ulvo_chat_history"
 EMAIL, PASSWORD = "bench@example.com", "secret-1"
 
@@ -61,6 +68,19 @@ def answer_text(size, marker):
         i += 1
     lines += ["file.py", "<<<< SEARCH", "old", "====", "new", ">>>> REPLACE",
               "<<<< APP_CONTROL", "beep", ">>>>", "[TOKENS_FINAL: 120, 340, 460]", marker]
+    return "\n".join(lines)
+
+
+def question_text(size, marker):
+    """A question of about `size` bytes in lines, as a pasted log or source file, with `marker` as
+    its last line."""
+    lines, total, i = [], 0, 0
+    while total < size:
+        line = f"{i}: 이 로그 줄을 설명해 주세요 ERROR worker-{i % 7} failed at step {i} (retry {i % 3})"
+        lines.append(line)
+        total += len(line.encode()) + 1
+        i += 1
+    lines.append(marker)
     return "\n".join(lines)
 
 
@@ -88,6 +108,14 @@ def history(count):
         long["messages"] = [m for j in range(250) for m in ({"role": "user", "content": f"질문 {j} " * 20},
                                                             {"role": "assistant", "content": f"답변 {j} " * 60})]
         long["response"] = answer_text(ANSWERS[label], f"끝 표시 {label}")
+    if count <= LARGEST_QUESTION_UP_TO:
+        asked = entries[len(answer_labels(count))]
+        asked["title"] = QUESTION_TITLE
+        asked["date"] = "2025. 2. 1."
+        # Only the input holds the whole question: the list must still fit local storage once the
+        # paste step has sent it again.
+        asked["input"] = question_text(QUESTION, "질문 끝 표시")
+        asked["messages"][0]["content"] = "긴 질문"
     return entries
 
 
@@ -122,7 +150,14 @@ if (!window.__bench) {
     const last = deepLast(document.querySelector('#root .answer-text, #bench-static .answer-text'));
     return !!last && last.nodeType === Node.TEXT_NODE && last.data.trimEnd().endsWith(marker);
   };
+  const shownQuestionEndsWith = (marker) => {
+    const last = deepLast(document.querySelector('#root .user-bubble, #bench-static .user-bubble'));
+    return !!last && last.nodeType === Node.TEXT_NODE && last.data.trimEnd().endsWith(marker);
+  };
   const checks = {
+    question: (marker) => shownQuestionEndsWith(marker),
+    exchange: ([question, answer]) => shownQuestionEndsWith(question) && shownAnswerEndsWith(answer),
+    inputHolds: ([where, length]) => document.querySelector(`${where} .input-text`)?.value.length === length,
     list: () => !!document.querySelector('.chat-view') && !!document.querySelector('.history-item'),
     answer: (marker) => shownAnswerEndsWith(marker),
     answerWithSources: (marker) =>
@@ -212,6 +247,39 @@ if (!window.__bench) {
     hideStatic() {
       document.getElementById('bench-static')?.remove();
       document.getElementById('root').style.display = '';
+    },
+    // Copies `text` to the clipboard with a real Ctrl+C: it is put in a text box of its own and
+    // selected, and the caller sends the keys to #bench-clip, then calls dropClip().
+    clip(text) {
+      const box = document.createElement('textarea');
+      box.id = 'bench-clip';
+      box.style.cssText = 'position:fixed;left:0;top:0;width:40px;height:40px;opacity:0.01;z-index:99';
+      box.value = text;
+      document.body.append(box);
+      box.focus();
+      box.select();
+    },
+    dropClip() {
+      document.getElementById('bench-clip')?.remove();
+    },
+    // A paste into the input box of `where` (#root or #bench-static): from the keydown of Ctrl+V
+    // to the frame after the box holds `length` characters.
+    armPaste(where, length) {
+      this.pending = (async () => {
+        const t0 = await nextEvent('keydown');
+        const dom = await until(() => checks.inputHolds([where, length]));
+        const painted = await frame();
+        return {dom: dom - t0, frame: painted - t0, pause: 0};
+      })();
+    },
+    // With a step armed on a click: from that click to the frame after the page's input box holds
+    // `length` characters.
+    armBoxFilled(length) {
+      this.boxFilled = (async () => {
+        const t0 = await nextEvent('click');
+        await until(() => checks.inputHolds(['#root', length]));
+        return (await frame()) - t0;
+      })();
     },
     // A key typed into the text box (page or static copy): from its keydown to the frame after its input.
     armKey() {
@@ -438,6 +506,64 @@ def measure_size(driver, count, round_number, figures):
     for want, name in [(True, "collapse the sidebar"), (False, "expand the sidebar")]:
         ex("window.__bench.arm('click', 'collapsed', arguments[0], 700);", want)
         step(driver, figures, tag + name, lambda: driver.click(".sidebar-toggle"), static_pause_ms=700)
+
+    if count <= LARGEST_QUESTION_UP_TO:
+        measure_question(driver, count, round_number, figures)
+
+
+def settled(ex, promise):
+    """The value of a page promise that may take longer than a script may run (a paste of a
+    megabyte on a busy machine)."""
+    ex(f"window.__bench.settled = null; {promise}.then((v) => {{ window.__bench.settled = v; }});")
+    return h.wait_for(lambda: ex("return window.__bench.settled;"), timeout=600, interval=0.2,
+                      what=promise)
+
+
+def utf16_length(text):
+    return len(text.encode("utf-16-le")) // 2
+
+
+def paste(driver, where, question, figures, name):
+    """Copies `question` (a real Ctrl+C), then pastes it into the empty input box of `where`."""
+    ex = driver.execute
+    ex("window.__bench.clip(arguments[0]);", question)
+    driver.type("#bench-clip", "\ue009c\ue009")
+    ex("window.__bench.dropClip();")
+    driver.click(f"{where} .input-text")
+    ex("window.__bench.armPaste(arguments[0], arguments[1]);", where, utf16_length(question))
+    driver.type(f"{where} .input-text", "\ue009v\ue009")
+    figures.add(name, settled(ex, "window.__bench.pending")["frame"])
+
+
+def measure_question(driver, count, round_number, figures):
+    """Selecting the conversation of a 1 MB question (its input goes into the input box too), then
+    pasting and sending another one."""
+    ex = driver.execute
+    tag = f"{count}|"
+    name = "select a conversation, 1 MB question"
+    stored = question_text(QUESTION, "질문 끝 표시")
+    ex("window.__bench.arm('click', 'question', arguments[0]);", "질문 끝 표시")
+    ex("window.__bench.armBoxFilled(arguments[0]);", utf16_length(stored))
+    driver.click(f'.history-entry[title="{QUESTION_TITLE}"]')
+    figures.add(f"{tag}{name}|page", settled(ex, "window.__bench.pending")["frame"])
+    figures.add(f"{tag}  its question in the input box too", settled(ex, "window.__bench.boxFilled"))
+    figures.add(f"{tag}{name}|static", ex("return window.__bench.staticChange(0);")["frame"])
+
+    driver.click(".nav-item")  # a new conversation: the box is empty
+    h.wait_for(lambda: ex("return document.querySelector('#root .input-text').value === '';"),
+               what="an empty input box")
+    marker = f"붙여 넣은 질문 {round_number} 끝"
+    question = question_text(QUESTION, marker)
+    ex("window.__bench.before = window.__bench.snapshot(); return window.__bench.showStatic();")
+    paste(driver, "#bench-static", question, figures, f"{tag}paste a 1 MB question|static")
+    ex("window.__bench.hideStatic();")
+    paste(driver, "#root", question, figures, f"{tag}paste a 1 MB question|page")
+
+    answer = f"붙여 넣은 질문의 답 {round_number}"
+    backend_answers_next_query(answer)
+    ex("window.__bench.arm('keydown', 'exchange', arguments[0]);", [marker, answer])
+    driver.type("#root .input-text", "\ue007")
+    figures.add(tag + "send a 1 MB question (to its answer shown)", settled(ex, "window.__bench.pending")["frame"])
 
 
 def print_sizes(figures, sizes):

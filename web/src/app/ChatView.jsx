@@ -5,7 +5,7 @@ import PersonaSelector from '../chat/PersonaSelector.jsx';
 import ConversationArea from '../chat/ConversationArea.jsx';
 import InputArea from './InputArea.jsx';
 import { AmazonQAssistant, FilePickerView, SecurityHub } from './lazy_views.js';
-import { useComposerState } from './use_composer.js';
+import { useBoxText, useComposerState } from './use_composer.js';
 import ViewBoundary from './ViewBoundary.jsx';
 import { greeting } from './greeting.js';
 import { useLanguage } from '../common/language.js';
@@ -46,13 +46,15 @@ function WorkingText({ text, place, conversation }) {
 // renders.
 function ComposerInput({ composer, ...props }) {
   const { inputText, attachments } = useComposerState(composer);
+  const box = useBoxText(inputText, composer.setInputText);
   return (
     <InputArea
       {...props}
       attachments={attachments}
       onRemoveAttachment={composer.removeAttachment}
-      inputText={inputText}
-      onInputText={composer.setInputText}
+      inputText={box.shown}
+      inputWaiting={box.waiting}
+      onInputText={box.onChange}
     />
   );
 }

@@ -44,6 +44,7 @@ export default function InputArea({
   attachments,
   onRemoveAttachment,
   inputText,
+  inputWaiting = false,
   onInputText,
   onSend,
   sendMode,
@@ -176,6 +177,7 @@ export default function InputArea({
           rows={1}
           placeholder={shellText(language, 'inputPlaceholder')}
           value={inputText}
+          readOnly={inputWaiting}
           onChange={(e) => onInputText(e.target.value)}
           onKeyDown={onKeyDown}
         />

@@ -107,6 +107,30 @@ function entryText(entry) {
   return text;
 }
 
+// Each entry's text made ahead of the first change after a start, a slice at a time: that change
+// would otherwise stringify the whole loaded history at once (tens of milliseconds for ten
+// thousand entries) while the user waits. Each slice runs for about SLICE_MS and hands the rest to
+// `schedule`; the returned function stops it.
+const SLICE_MS = 8;
+export function prepareEntryTexts(list, schedule = (next) => setTimeout(next)) {
+  let index = 0;
+  let stopped = false;
+  // At least one entry per slice, however slow the clock says it is.
+  const slice = () => {
+    if (stopped || index >= list.length) return;
+    const end = performance.now() + SLICE_MS;
+    do {
+      entryText(list[index]);
+      index += 1;
+    } while (index < list.length && performance.now() < end);
+    if (index < list.length) schedule(slice);
+  };
+  schedule(slice);
+  return () => {
+    stopped = true;
+  };
+}
+
 // The same text as JSON.stringify(list).
 export function conversationListText(list) {
   return `[${list.map(entryText).join(',')}]`;
@@ -123,12 +147,25 @@ export function isQuotaError(err) {
 
 // Never throws: yields {stored: true}, or {stored: false, full, error} when the storage is full
 // (full) or refuses the write. The copy stored before stays as it was either way.
+// The time the last store took, as the User Timing measure STORE_MEASURE (the chat benchmark reads
+// it; only the last is kept).
+export const STORE_MEASURE = 'ulvo:list-stored';
+
+function measureStore(start) {
+  if (typeof performance?.measure !== 'function') return;
+  performance.clearMeasures(STORE_MEASURE);
+  performance.measure(STORE_MEASURE, { start });
+}
+
 export function storeConversations(list, storage = localStorage) {
+  const start = performance.now();
   try {
     storage.setItem(HISTORY_KEY, conversationListText(list));
     return { stored: true };
   } catch (error) {
     return { stored: false, full: isQuotaError(error), error };
+  } finally {
+    measureStore(start);
   }
 }
 

@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import {
   HISTORY_KEY,
   conversationListText,
+  prepareEntryTexts,
   formatConversationDate,
   loadConversations,
   makeConversation,
@@ -264,6 +265,45 @@ describe('saving', () => {
     ]);
     stringify.mockRestore();
     expect(localStorage.getItem(HISTORY_KEY)).toBe(JSON.stringify(followUp.list));
+  });
+
+  it('texts made ahead, in slices, leave the first change to stringify only its own entry', () => {
+    storeConversations(history(3));
+    const { list } = loadConversations();
+    const slices = [];
+    prepareEntryTexts(list, (slice) => slices.push(slice));
+    // Nothing runs before its first turn.
+    const stringify = vi.spyOn(JSON, 'stringify');
+    expect(stringify).not.toHaveBeenCalled();
+    // Each slice stops at its time budget and hands the rest on: the clock jumps 20 ms per read,
+    // so each slice makes one entry's text.
+    let clock = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (clock += 20));
+    let turns = 0;
+    while (slices.length > 0) {
+      slices.shift()();
+      turns += 1;
+    }
+    expect(turns).toBe(3);
+    expect(stringify).toHaveBeenCalledTimes(3);
+    stringify.mockClear();
+
+    const created = recordExchange(list.slice(1), null, 'new', 'a', new Date());
+    storeConversations(created.list);
+    expect(stringify.mock.calls.map(([value]) => value)).toEqual([created.selected]);
+    stringify.mockRestore();
+    expect(localStorage.getItem(HISTORY_KEY)).toBe(JSON.stringify(created.list));
+  });
+
+  it('texts made ahead stop when told to', () => {
+    const list = history(4);
+    const slices = [];
+    const stop = prepareEntryTexts(list, (slice) => slices.push(slice));
+    stop();
+    const stringify = vi.spyOn(JSON, 'stringify');
+    slices.shift()();
+    expect(slices).toHaveLength(0);
+    expect(stringify).not.toHaveBeenCalled();
   });
 
   it.each([

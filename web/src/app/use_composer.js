@@ -2,7 +2,8 @@
 // it survives switching between the views, but as a small store of its own rather than frame
 // state: only the input area subscribes to it, so a keystroke renders the input area alone,
 // whatever the length of the conversation list or of the conversation shown.
-import { useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
+import { afterNextPaint } from '../common/after_paint.js';
 
 export function createComposer() {
   let state = { inputText: '', attachments: [] };
@@ -45,4 +46,34 @@ export function useComposer() {
 // {inputText, attachments}, rendering the caller on each change.
 export function useComposerState(composer) {
   return useSyncExternalStore(composer.subscribe, composer.read);
+}
+
+// From this length on, a text put into the box from outside reaches it after the next frame.
+export const LONG_BOX_TEXT = 100000;
+
+// What the text box shows of the composer's text, and the box's own change handler. The web view
+// lays out the whole text of a text box, however little of it is on screen: for a pasted file (a
+// megabyte) that takes far longer than a frame. A long text put in from outside (the question of a
+// selected conversation) therefore reaches the box after the frame that shows the conversation;
+// meanwhile the box still shows what it held and is read-only (`waiting`), so no key goes into a
+// text about to be replaced. What the user typed or pasted is in the box already and stays direct.
+export function useBoxText(text, setText) {
+  const [typed, setTyped] = useState(text);
+  const [box, setBox] = useState(text);
+  const direct = text.length < LONG_BOX_TEXT || text === typed;
+  // Kept in step while direct, so that a long text put in later waits behind what the box shows.
+  if (direct && box !== text) setBox(text);
+  useEffect(() => {
+    if (direct) return undefined;
+    return afterNextPaint(() => setBox(text));
+  }, [text, direct]);
+  const onChange = useCallback(
+    (value) => {
+      setTyped(value);
+      setText(value);
+    },
+    [setText],
+  );
+  const shown = direct ? text : box;
+  return { shown, waiting: shown !== text, onChange };
 }

@@ -4,10 +4,12 @@ import { useEffect, useMemo, useState } from 'react';
 import {
   clearStoredConversations,
   loadConversations,
+  prepareEntryTexts,
   recordExchange,
   storeConversations,
   updateExchangeAnswer,
 } from './conversations.js';
+import { afterNextPaint } from '../common/after_paint.js';
 import { createWriteScheduler, flushWhenLeaving } from '../common/write_scheduler.js';
 
 // The list and the selection are also kept here, outside React's state: a send that ends later
@@ -53,6 +55,9 @@ function conversationActions(show) {
       const loaded = loadConversations();
       if (loaded.error) console.error('히스토리 파싱 실패:', loaded.error);
       setList(loaded.list, { store: false });
+      // Once the list is on screen, so that the first change after a start stores at once.
+      if (typeof requestAnimationFrame === 'function')
+        afterNextPaint(() => prepareEntryTexts(loaded.list));
     },
 
     select(entry) {

@@ -2,12 +2,32 @@
 // that applies (the workflow view of a workspace send, the picture view of the 3D-design persona,
 // or the answer with its sources). Memoized: what the frame does around it (the send's working
 // text, token counts, typing) does not render it again.
-import { Suspense, memo } from 'react';
+import { Suspense, memo, useMemo } from 'react';
 import { WorkflowStepsView } from './lazy_workflow_steps.js';
 // Small, and already loads its drawings on demand.
 import ImageGeneratorView from '../tools/ImageGeneratorView.jsx';
 import AgentResponse from './AgentResponse.jsx';
 import SourceCitations from './SourceCitations.jsx';
+import { answerBlocks } from './answer_text.js';
+
+const QuestionBlock = memo(function QuestionBlock({ text }) {
+  return <div className="question-block">{text}</div>;
+});
+
+// The question in the user's bubble. A long one (a pasted log or file) is drawn in the blocks of
+// lines an answer is drawn in, so the web view lays out only what is on screen; a question of one
+// block stays one text, as wide as it needs.
+function Question({ text }) {
+  const blocks = useMemo(() => answerBlocks(text), [text]);
+  if (blocks.length === 1) return <div className="bubble user-bubble">{text}</div>;
+  return (
+    <div className="bubble user-bubble long-question">
+      {blocks.map((block, i) => (
+        <QuestionBlock key={i} text={block} />
+      ))}
+    </div>
+  );
+}
 
 export default memo(function ConversationArea({
   conversation,
@@ -49,7 +69,7 @@ export default memo(function ConversationArea({
   return (
     <div className="conversation-area">
       <div className="bubble-row user">
-        <div className="bubble user-bubble">{input}</div>
+        <Question text={input} />
       </div>
       <div className="bubble answer-bubble">
         <div className="answer-header">ULVO Vexil AI</div>
