@@ -11,7 +11,8 @@ view, and timed alike: the ratio says what the page's own rendering adds to what
 - per list of 200, 2,000 and 10,000 conversations (rounds interleaved across the sizes):
   the list shown after a log-in (from the current-user answer), one key typed into the input box,
   selecting a conversation whose answer is 10 KB, 100 KB or 1 MB (1 MB only where the list still
-  fits local storage), an answer of that size arriving (its save step included), and collapsing
+  fits local storage), an answer of that size arriving (its save step included) and the time the
+  page then takes to store the list (the first change after the start apart), and collapsing
   and expanding the sidebar (also the longest pause between two frames during its transition);
   with the shortest lists, a 1 MB question: selecting the conversation that asked it, pasting it
   into the input box of a new conversation (Ctrl+V, to the frame after its input) and sending it
@@ -53,6 +54,8 @@ QUESTION = 1_000_000
 LARGEST_QUESTION_UP_TO = 200
 QUESTION_TITLE = "긴 질문 1 MB"
 HISTORY_KEY = "ulvo_chat_history"
+# The page's User Timing measure of its last store of the list (web/src/app/conversations.js).
+STORE_MEASURE = "ulvo:list-stored"
 EMAIL, PASSWORD = "bench@example.com", "secret-1"
 
 
@@ -265,9 +268,19 @@ if (!window.__bench) {
     // A paste into the input box of `where` (#root or #bench-static): from the keydown of Ctrl+V
     // to the frame after the box holds `length` characters.
     armPaste(where, length) {
+      // A text box's value is no DOM change: its input events say when to look.
+      const box = document.querySelector(`${where} .input-text`);
+      const holds = new Promise((resolve) => {
+        const check = () => {
+          if (box.value.length !== length) return;
+          box.removeEventListener('input', check);
+          resolve(performance.now());
+        };
+        box.addEventListener('input', check);
+      });
       this.pending = (async () => {
         const t0 = await nextEvent('keydown');
-        const dom = await until(() => checks.inputHolds([where, length]));
+        const dom = await holds;
         const painted = await frame();
         return {dom: dom - t0, frame: painted - t0, pause: 0};
       })();
@@ -502,6 +515,14 @@ def measure_size(driver, count, round_number, figures):
         ex("window.__bench.armResponse('/api/agent/vexil/query', 'answerWithSources', arguments[0]);", marker)
         step(driver, figures, f"{tag}an answer of {label} arrives",
              lambda: driver.type("#root .input-text", "vitest 성능 측정 질문\ue007"))
+        # The list is stored after the frame that shows the answer, on the page's thread.
+        stored = h.wait_for(lambda: ex(f"return performance.getEntriesByName('{STORE_MEASURE}')"
+                                       ".map((m) => ({ms: m.duration}))[0] ?? null;"),
+                            timeout=600, what="the list stored")
+        ex(f"performance.clearMeasures('{STORE_MEASURE}');")
+        first = label == answer_labels(count)[0]
+        figures.add(f"{tag}the list stored, {'first change after a start' if first else 'a later change'}",
+                    stored["ms"])
 
     for want, name in [(True, "collapse the sidebar"), (False, "expand the sidebar")]:
         ex("window.__bench.arm('click', 'collapsed', arguments[0], 700);", want)
