@@ -10,8 +10,38 @@ const packageVersion = JSON.parse(
 ).version;
 const version = process.env.ULVO_VERSION || packageVersion;
 
+// The shell's script-interface modules that every start in the desktop window loads (command
+// calls and events for the bridge, the credential store for the login token) stay chunks of their
+// own, loaded on demand, but are fetched with the page: each would otherwise be a round trip of
+// its own after the bundle has run, on the way to the first screen.
+const START_CHUNKS = ['/src/shell/invoke.js', '/src/shell/event.js', '/src/shell/credential.js'];
+
+function preloadStartChunks() {
+  return {
+    name: 'ulvo-preload-start-chunks',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, { bundle }) {
+        return Object.values(bundle ?? {})
+          .filter(
+            (chunk) =>
+              chunk.type === 'chunk' &&
+              !chunk.isEntry &&
+              (chunk.moduleIds ?? []).some((id) => START_CHUNKS.some((path) => id.endsWith(path))),
+          )
+          .map((chunk) => ({
+            tag: 'link',
+            attrs: { rel: 'modulepreload', crossorigin: true, href: `/${chunk.fileName}` },
+            injectTo: 'head',
+          }));
+      },
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), preloadStartChunks()],
   define: { __APP_VERSION__: JSON.stringify(version) },
   base: '/',
   // The development page source of the desktop shell.

@@ -117,6 +117,12 @@ void prepare_icons_and_tray(std::shared_ptr<MainWindow> window, std::filesystem:
 DesktopApp::DesktopApp(UserEnvironment environment)
     : m_environment(std::move(environment)), m_config_dir(ulvo::config_dir(m_environment)) {}
 
+void DesktopApp::look_up_token_ahead() {
+    // The account under which the page keeps the backend's login token
+    // (web/src/backend/token_store.js).
+    m_credentials.look_up_ahead("auth_token");
+}
+
 int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
                     CommandHandler commands) {
     mark_main_thread();
@@ -159,6 +165,7 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     auto window = MainWindow::create(menu_bar, accelerators, options, places);
     g_object_unref(accelerators); // the window holds it
     *window_slot = window;
+    app->look_up_token_ahead();
     std::optional<std::filesystem::path> home = absolute_home(app->environment());
     install_page_bridge(window, std::move(app), std::move(commands), std::move(home),
                         options.trace);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/ports.hpp"
+#include "common/prefetched_credentials.hpp"
 #include "common/user_places.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/page_bridge.hpp"
@@ -23,12 +24,15 @@ class DesktopApp final : public AppHandle {
     Dialogs& dialogs() override { return m_dialogs; }
     Credentials& credentials() override { return m_credentials; }
     const UserEnvironment& environment() const { return m_environment; }
+    // Any thread; once this process is the one that shows the window. The page asks for the
+    // login token as soon as it runs: the keyring's answer is on its way by then.
+    void look_up_token_ahead();
 
   private:
     UserEnvironment m_environment;
     std::optional<std::filesystem::path> m_config_dir;
     GtkDialogs m_dialogs;
-    SecretCredentials m_credentials;
+    PrefetchedCredentials m_credentials{std::make_shared<SecretCredentials>()};
 };
 
 // Main thread only; the event loop is created on this thread. Starts the application (menu bar,
