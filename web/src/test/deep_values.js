@@ -12,5 +12,5 @@ export function deepJson(n, inner = '"x"') {
   return `${'['.repeat(n)}${inner}${']'.repeat(n)}`;
 }
 
-// The depth the issue's hostile answers and reports used.
+// Deep enough that a recursive walk of a hostile answer or report overflows the stack.
 export const HOSTILE_DEPTH = 100_000;
