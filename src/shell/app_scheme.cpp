@@ -14,10 +14,9 @@ namespace {
 constexpr const char* k_scheme = "app";
 
 void finish_not_found(WebKitURISchemeRequest* request, const std::string& path) {
-    GError* error =
-        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no embedded file %s", path.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    const GErrorPtr error(
+        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no embedded file %s", path.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {
@@ -27,13 +26,11 @@ void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {
     if (path.empty() || path == "/") path = "/index.html";
     const assets::EmbeddedFile* file = assets::web_files.find(path);
     if (file == nullptr) return finish_not_found(request, path);
-    auto* bytes = static_cast<unsigned char*>(g_malloc(file->size + 1));
-    if (!assets::decompress_into(*file, bytes)) {
-        g_free(bytes);
-        return finish_not_found(request, path);
-    }
-    auto stream = GRef<GInputStream>::adopt(
-        g_memory_input_stream_new_from_data(bytes, static_cast<gssize>(file->size), g_free));
+    Unique<unsigned char, g_free> bytes(static_cast<unsigned char*>(g_malloc(file->size + 1)));
+    if (!assets::decompress_into(*file, bytes.get())) return finish_not_found(request, path);
+    // The stream owns the buffer from here on.
+    auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_data(
+        bytes.release(), static_cast<gssize>(file->size), g_free));
     auto response = GRef<WebKitURISchemeResponse>::adopt(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(file->size)));
     const std::string mime(file->mime_type);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/app_identity.hpp"
+#include "shell/glib_handles.hpp"
 
 namespace ulvo::shell {
 namespace {
@@ -13,12 +14,12 @@ WebKitWebView* on_create_view(WebKitAutomationSession*, gpointer view) {
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
+    const Unique<WebKitApplicationInfo, webkit_application_info_unref> info(
+        webkit_application_info_new());
     const std::string name(k_product_name);
-    webkit_application_info_set_name(info, name.c_str());
-    webkit_application_info_set_version(info, 1, 4, 0);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    webkit_application_info_set_name(info.get(), name.c_str());
+    webkit_application_info_set_version(info.get(), 1, 4, 0);
+    webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_view), view);
 }
 

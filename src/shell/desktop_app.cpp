@@ -13,6 +13,8 @@
 
 #include "assets/app_tables.hpp"
 #include "common/app_identity.hpp"
+#include "common/text_format.hpp"
+#include "shell/glib_handles.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/menu_bar.hpp"
 #include "shell/portal_shortcut.hpp"
@@ -139,8 +141,7 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     const shell_rules::PortalProbe portal = portal_probe();
     if (shell_rules::keep_gdk_on_x11(session, portal)) gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {
-        fatal(std::string(k_shell_name) +
-              " 애플리케이션 실행 중 오류 발생: cannot open the display");
+        fatal(fill("{} 애플리케이션 실행 중 오류 발생: cannot open the display", k_shell_name));
     }
     WindowOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -151,19 +152,19 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
 
     // The menu handlers reach the window through this slot: the menu bar exists before it.
     auto window_slot = std::make_shared<std::shared_ptr<MainWindow>>();
-    GtkAccelGroup* accelerators = gtk_accel_group_new();
+    const auto accelerators = GRef<GtkAccelGroup>::adopt(gtk_accel_group_new());
     GtkWidget* menu_bar =
-        build_menu_bar(accelerators, {[window_slot](std::string_view id) {
-                                          if (*window_slot) handle_menu_event(id, **window_slot);
-                                      },
-                                      [window_slot](shell_rules::NativeAction action) {
-                                          if (*window_slot)
-                                              perform_native_action(action, **window_slot);
-                                      }});
+        build_menu_bar(accelerators.get(), {[window_slot](std::string_view id) {
+                                                if (*window_slot)
+                                                    handle_menu_event(id, **window_slot);
+                                            },
+                                            [window_slot](shell_rules::NativeAction action) {
+                                                if (*window_slot)
+                                                    perform_native_action(action, **window_slot);
+                                            }});
 
     const ViewPlaces places = view_places();
-    auto window = MainWindow::create(menu_bar, accelerators, options, places);
-    g_object_unref(accelerators); // the window holds it
+    auto window = MainWindow::create(menu_bar, accelerators.get(), options, places);
     *window_slot = window;
     app->look_up_token_ahead();
     std::optional<std::filesystem::path> home = absolute_home(app->environment());
@@ -177,7 +178,7 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     });
 
     const auto shortcut_failed = [](const std::string& why) {
-        fatal("전역 단축키 등록 실패: " + why);
+        fatal(fill("전역 단축키 등록 실패: {}", why));
     };
     if (auto shortcut = register_global_shortcut(window, session, portal, shortcut_failed);
         !shortcut) {

@@ -19,20 +19,18 @@ struct ChooserRun {
 
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
     std::vector<std::string> paths;
-    GSList* files = gtk_file_chooser_get_filenames(chooser);
-    for (GSList* at = files; at != nullptr; at = at->next) {
+    const GStringListPtr files(gtk_file_chooser_get_filenames(chooser));
+    for (GSList* at = files.get(); at != nullptr; at = at->next) {
         paths.push_back(decode_utf8_lossy(static_cast<const char*>(at->data)));
     }
-    g_slist_free_full(files, g_free);
     return paths;
 }
 
 std::vector<GtkWindow*> toplevels() {
     std::vector<GtkWindow*> found;
-    GList* all = gtk_window_list_toplevels();
-    for (GList* at = all; at != nullptr; at = at->next)
+    const GListPtr all(gtk_window_list_toplevels());
+    for (GList* at = all.get(); at != nullptr; at = at->next)
         found.push_back(GTK_WINDOW(at->data));
-    g_list_free(all);
     return found;
 }
 
@@ -53,7 +51,8 @@ GdkRectangle frame_margins(GtkWindow* near) {
 
 // Where no portal shows the chooser, GtkFileChooserNative opens a GtkFileChooserDialog sized
 // from the font alone (1096x822 measured), which on a small screen puts its buttons out of
-// reach. Kept within the work area of the screen it opens on, frame included.
+// reach. Kept within the work area of the screen it opens on, frame included. Remove once GTK
+// (3.24.38 here) sizes its chooser dialog within the screen's work area itself.
 void fit_on_screen(GtkWindow* chooser, GtkWindow* parent) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(chooser));
     GdkWindow* parent_surface =

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "common/text_format.hpp"
 #include "shell/glib_handles.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/shell_scripts.hpp"
@@ -14,9 +15,8 @@ constexpr std::string_view k_batch_marker = "/*BATCH*/";
 
 void on_evaluated(GObject* view, GAsyncResult* result, gpointer) {
     GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value != nullptr) g_object_unref(value);
+    const auto value = GRef<JSCValue>::adopt(
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
     if (error != nullptr) std::fprintf(stderr, "[EMIT_ERROR] %s\n", error_text(error).c_str());
 }
 
@@ -34,7 +34,7 @@ std::shared_ptr<EventHub> EventHub::create(WebKitWebView* view) {
 
 void EventHub::emit(std::string_view event, const Json& payload) {
     std::string pair =
-        "[" + to_compact_text(Json(std::string(event))) + "," + to_compact_text(payload) + "]";
+        fill("[{},{}]", to_compact_text(Json(std::string(event))), to_compact_text(payload));
     bool first = false;
     {
         std::lock_guard lock(m_mutex);

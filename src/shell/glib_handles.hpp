@@ -43,14 +43,20 @@ template <auto Free> struct FreeWith {
 template <class T, auto Free> using Unique = std::unique_ptr<T, FreeWith<Free>>;
 
 using GCharPtr = Unique<char, g_free>;
+using GErrorPtr = Unique<GError, g_error_free>;
+using GVariantPtr = Unique<GVariant, g_variant_unref>;
+using GListPtr = Unique<GList, g_list_free>;
+
+inline void free_string_list(GSList* list) { g_slist_free_full(list, g_free); }
+// A list of texts that owns both its links and its texts.
+using GStringListPtr = Unique<GSList, free_string_list>;
 
 // Takes a GError (which may be null) and returns its message; the error is freed. A GError
 // never leaves the shell: callers keep only the text.
 inline std::string error_text(GError* error, const char* fallback = "unknown error") {
-    if (error == nullptr) return fallback;
-    std::string text = error->message ? error->message : fallback;
-    g_error_free(error);
-    return text;
+    const GErrorPtr owned(error);
+    if (!owned || owned->message == nullptr) return fallback;
+    return owned->message;
 }
 
 } // namespace ulvo::shell

@@ -30,9 +30,8 @@ long long monotonic_ns() {
 
 void on_painted(GObject* view, GAsyncResult* result, gpointer) {
     GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
-                                                                            result, &error);
-    if (value != nullptr) g_object_unref(value);
+    const auto value = GRef<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, &error));
     if (error != nullptr)
         std::fprintf(stderr, "[TRACE] first-paint failed: %s\n", error_text(error).c_str());
     else
@@ -68,11 +67,10 @@ GRef<WebKitUserContentManager> make_content_manager(std::string_view page_key) {
         shell_rules::with_page_key(shell_script("/bootstrap.js"), page_key);
     // The main frame of the application's own scheme only: the script holds the page key.
     const gchar* const own_pages[] = {"app://*/*", nullptr};
-    WebKitUserScript* script =
+    const Unique<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(bootstrap.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
-    webkit_user_content_manager_add_script(content.get(), script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr));
+    webkit_user_content_manager_add_script(content.get(), script.get());
     return content;
 }
 
@@ -98,16 +96,15 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
     self->m_page_key = shell_rules::new_page_key();
     self->m_content = make_content_manager(self->m_page_key);
 
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    const auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
+    webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
     webkit_settings_set_enable_write_console_messages_to_stdout(
-        settings, options.page_console ? TRUE : FALSE);
-    follow_screen_compositing(settings, gdk_screen_get_default());
+        settings.get(), options.page_console ? TRUE : FALSE);
+    follow_screen_compositing(settings.get(), gdk_screen_get_default());
     self->m_view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", self->m_context.get(),
-                     "user-content-manager", self->m_content.get(), "settings", settings,
+                     "user-content-manager", self->m_content.get(), "settings", settings.get(),
                      "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
-    g_object_unref(settings);
     self->m_events = EventHub::create(self->m_view);
     confine_navigation(self->m_view);
     if (options.trace)

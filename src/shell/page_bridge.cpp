@@ -22,19 +22,16 @@ class PendingReply {
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
         : m_reply(webkit_script_message_reply_ref(reply)),
           m_context(GRef<JSCContext>::share(context)) {}
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
-    ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
 
     // Main thread only.
     void send(const std::string& text) {
-        JSCValue* value = jsc_value_new_string(m_context.get(), text.c_str());
-        webkit_script_message_reply_return_value(m_reply, value);
-        g_object_unref(value);
+        const auto value =
+            GRef<JSCValue>::adopt(jsc_value_new_string(m_context.get(), text.c_str()));
+        webkit_script_message_reply_return_value(m_reply.get(), value.get());
     }
 
   private:
-    WebKitScriptMessageReply* m_reply;
+    Unique<WebKitScriptMessageReply, webkit_script_message_reply_unref> m_reply;
     GRef<JSCContext> m_context;
 };
 

@@ -62,11 +62,11 @@ void on_response(GDBusConnection* bus, const char*, const char*, const char*, co
     g_dbus_connection_signal_unsubscribe(bus, binding.response_watch);
     binding.response_watch = 0;
     guint32 response = 2;
-    GVariant* results = nullptr;
-    g_variant_get(parameters, "(u@a{sv})", &response, &results);
+    GVariant* raw_results = nullptr;
+    g_variant_get(parameters, "(u@a{sv})", &response, &raw_results);
+    const GVariantPtr results(raw_results);
     const ResponseStep next = std::exchange(binding.next, nullptr);
-    next(binding, response, results);
-    g_variant_unref(results);
+    next(binding, response, results.get());
 }
 
 void watch_response(Binding& binding, const std::string& path) {
@@ -81,18 +81,18 @@ void watch_response(Binding& binding, const std::string& path) {
 void on_request_sent(GObject* source, GAsyncResult* result, gpointer data) {
     auto& binding = *static_cast<Binding*>(data);
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (reply == nullptr) {
+    const GVariantPtr reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error));
+    if (!reply) {
         g_dbus_connection_signal_unsubscribe(binding.bus.get(), binding.response_watch);
         binding.response_watch = 0;
         binding.next = nullptr;
-        return fail(binding, "the desktop portal refused the call: " + error_text(error));
+        return fail(binding, fill("the desktop portal refused the call: {}", error_text(error)));
     }
     const char* handle = nullptr;
-    g_variant_get(reply, "(&o)", &handle);
+    g_variant_get(reply.get(), "(&o)", &handle);
     // Portals before the predictable paths answer elsewhere: follow them.
     if (binding.request_path != handle) watch_response(binding, handle);
-    g_variant_unref(reply);
 }
 
 // Calls `method` of the shortcuts portal; its answer reaches `next`.
@@ -110,26 +110,26 @@ void on_activated(GDBusConnection*, const char*, const char*, const char*, const
     auto& binding = *static_cast<Binding*>(data);
     const char* session = nullptr;
     const char* id = nullptr;
-    GVariant* options = nullptr;
-    g_variant_get(parameters, "(&o&st@a{sv})", &session, &id, nullptr, &options);
+    GVariant* raw_options = nullptr;
+    g_variant_get(parameters, "(&o&st@a{sv})", &session, &id, nullptr, &raw_options);
+    const GVariantPtr options(raw_options);
     const char* token = nullptr;
-    g_variant_lookup(options, "activation_token", "&s", &token);
+    g_variant_lookup(options.get(), "activation_token", "&s", &token);
     if (binding.session_path == session && binding.shortcut.id == id)
         binding.handlers.pressed(token != nullptr ? token : "");
-    g_variant_unref(options);
 }
 
 bool bound_in(GVariant* results, const std::string& id) {
-    GVariant* shortcuts = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
-    if (shortcuts == nullptr) return false;
+    const GVariantPtr shortcuts(
+        g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})")));
+    if (!shortcuts) return false;
     bool found = false;
     GVariantIter iter;
-    g_variant_iter_init(&iter, shortcuts);
+    g_variant_iter_init(&iter, shortcuts.get());
     const char* each = nullptr;
     while (g_variant_iter_next(&iter, "(&s@a{sv})", &each, nullptr)) {
         if (id == each) found = true;
     }
-    g_variant_unref(shortcuts);
     return found;
 }
 
@@ -183,22 +183,13 @@ void on_session_created(Binding& binding, guint32 response, GVariant* results) {
 } // namespace
 
 bool portal_offers_global_shortcuts() {
-    GError* error = nullptr;
-    GRef<GDBusConnection> bus = session_bus(&error);
-    if (!bus) {
-        g_clear_error(&error);
-        return false;
-    }
-    GVariant* reply = g_dbus_connection_call_sync(
+    const GRef<GDBusConnection> bus = session_bus(nullptr);
+    if (!bus) return false;
+    const GVariantPtr reply(g_dbus_connection_call_sync(
         bus.get(), k_portal, k_portal_path, "org.freedesktop.DBus.Properties", "Get",
         g_variant_new("(ss)", k_shortcuts, "version"), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NONE, k_probe_timeout_ms, nullptr, &error);
-    if (reply == nullptr) {
-        g_clear_error(&error);
-        return false;
-    }
-    g_variant_unref(reply);
-    return true;
+        G_DBUS_CALL_FLAGS_NONE, k_probe_timeout_ms, nullptr, nullptr));
+    return static_cast<bool>(reply);
 }
 
 void bind_portal_shortcut(PortalShortcut shortcut, PortalShortcutHandlers handlers) {
@@ -207,7 +198,7 @@ void bind_portal_shortcut(PortalShortcut shortcut, PortalShortcutHandlers handle
     binding->handlers = std::move(handlers);
     GError* error = nullptr;
     binding->bus = session_bus(&error);
-    if (!binding->bus) return fail(*binding, "no session bus: " + error_text(error));
+    if (!binding->bus) return fail(*binding, fill("no session bus: {}", error_text(error)));
     const std::string token = fresh_token(*binding);
     const std::string session_token = fresh_token(*binding);
     GVariantBuilder options;

@@ -1,6 +1,7 @@
 // alert and confirm through the application's message boxes; the script waits until answered.
 #include "shell/script_dialogs.hpp"
 
+#include <memory>
 #include <string>
 
 #include "common/app_identity.hpp"
@@ -18,14 +19,14 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer p
     spec.title = std::string(k_product_name);
     spec.text = webkit_script_dialog_get_message(dialog);
     // Answered later: the dialog is kept until the box closes.
-    webkit_script_dialog_ref(dialog);
+    const std::shared_ptr<WebKitScriptDialog> kept(webkit_script_dialog_ref(dialog),
+                                                   webkit_script_dialog_unref);
     show_message_box(
         GTK_WINDOW(parent), spec,
-        [dialog, type](bool accepted) {
+        [kept, type](bool accepted) {
             if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM)
-                webkit_script_dialog_confirm_set_confirmed(dialog, accepted ? TRUE : FALSE);
-            webkit_script_dialog_close(dialog);
-            webkit_script_dialog_unref(dialog);
+                webkit_script_dialog_confirm_set_confirmed(kept.get(), accepted ? TRUE : FALSE);
+            webkit_script_dialog_close(kept.get());
         },
         BoxModality::modal);
     return TRUE;

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "common/app_identity.hpp"
+#include "common/text_format.hpp"
 #include "shell/portal_shortcut.hpp"
 
 namespace ulvo::shell {
@@ -69,7 +70,7 @@ void bind_through_portal(std::shared_ptr<MainWindow> window,
                              "shortcut settings\n");
     };
     bind_portal_shortcut(
-        {"toggle_main_window", std::string(k_product_name) + " 보이기/숨기기", "CTRL+SHIFT+k"},
+        {"toggle_main_window", fill("{} 보이기/숨기기", k_product_name), "CTRL+SHIFT+k"},
         std::move(handlers));
 }
 

@@ -12,6 +12,7 @@
 #include "assets/app_tables.hpp"
 #include "common/app_identity.hpp"
 #include "common/files.hpp"
+#include "common/text_format.hpp"
 #include "shell/tray_registration.hpp"
 #include "shell_rules/menu_model.hpp"
 
@@ -26,7 +27,7 @@ void on_activate(GtkMenuItem*, gpointer data) { (*static_cast<std::function<void
 
 std::optional<std::filesystem::path> write_tray_icon(const std::filesystem::path& cache_dir) {
     const auto dir = cache_dir / "icons";
-    const auto file = dir / (std::string(k_icon_name) + ".png");
+    const auto file = dir / fill("{}.png", k_icon_name);
     const assets::EmbeddedFile* logo = assets::web_files.find("/logo.png");
     if (logo == nullptr) return std::nullopt;
     std::error_code ec;

@@ -39,12 +39,12 @@ bool connected(AppIndicator* indicator) {
 
 // The item's object path: the library exports the item's menu below the item ("<item>/Menu").
 std::string item_path(AppIndicator* indicator) {
-    GObject* server = nullptr;
-    g_object_get(indicator, "dbus-menu-server", &server, nullptr);
-    if (server == nullptr) return {};
+    GObject* raw_server = nullptr;
+    g_object_get(indicator, "dbus-menu-server", &raw_server, nullptr);
+    const auto server = GRef<GObject>::adopt(raw_server);
+    if (!server) return {};
     char* menu = nullptr;
-    g_object_get(server, "dbus-object", &menu, nullptr);
-    g_object_unref(server);
+    g_object_get(server.get(), "dbus-object", &menu, nullptr);
     const GCharPtr owned(menu);
     const std::string path = menu != nullptr ? menu : "";
     const auto slash = path.rfind('/');
@@ -58,12 +58,11 @@ void stop_looking(Registration& registration) {
 
 void on_registered(GObject* bus, GAsyncResult* result, gpointer) {
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-    if (reply == nullptr) {
+    const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error));
+    if (!reply) {
         std::fprintf(stderr, "[TRAY] registration failed: %s\n", error_text(error).c_str());
         return;
     }
-    g_variant_unref(reply);
     std::fprintf(stderr, "[TRAY] registered with the StatusNotifier watcher in the indicator "
                          "library's place\n");
 }
@@ -74,13 +73,8 @@ void on_item_answered(GObject* bus, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<ItemQuestion> question(static_cast<ItemQuestion*>(data));
     Registration& registration = *question->registration;
     registration.asking = false;
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-    if (reply == nullptr) {
-        g_error_free(error); // not on the bus yet: the next look asks again
-        return;
-    }
-    g_variant_unref(reply);
+    const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr));
+    if (!reply) return; // not on the bus yet: the next look asks again
     if (!registration.bus || connected(registration.indicator)) return;
     stop_looking(registration);
     g_dbus_connection_call(registration.bus.get(), k_watcher, k_watcher_path, k_watcher,

@@ -43,12 +43,12 @@ std::string fitted_download_name(std::string_view stem, std::string_view number,
     constexpr std::size_t k_longest_character = 4;
     std::string whole;
     if (extension.size() + number.size() + k_longest_character > longest) {
-        whole = std::string(stem) + std::string(extension);
+        whole = fill("{}{}", stem, extension);
         stem = whole;
         extension = {};
     }
-    return std::string(utf8_prefix(stem, longest - number.size() - extension.size())) +
-           std::string(number) + std::string(extension);
+    return fill("{}{}{}", utf8_prefix(stem, longest - number.size() - extension.size()), number,
+                extension);
 }
 
 fs::path download_target(const fs::path& directory, std::string_view suggested,
