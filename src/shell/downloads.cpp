@@ -17,7 +17,8 @@ struct Routing {
     DownloadReport report;
     // The names of the downloads still running. WebKit replaces the empty file that reserves a
     // name by removing it and creating it again, so for that moment only this shows the name
-    // taken; without it a download deciding then would be given the same file.
+    // taken; without it a download deciding then would be given the same file. Remove once
+    // WebKit (WebKitGTK 2.50 here) writes into the file it is given instead of re-creating it.
     shell_rules::HeldNames running;
 };
 

@@ -21,7 +21,8 @@ void paint_page_background(GtkWidget* window, GtkWidget* menu_bar, WebKitWebView
 
 // Main thread only, once. The list a drop-down of the page opens is a GTK window of the web
 // view's, drawn in the GTK theme's colours whatever the page's style says: it is given the
-// page's dark colours, so that it reads like the box it drops from.
+// page's dark colours, so that it reads like the box it drops from. Remove once WebKit
+// (WebKitGTK 2.50 here) draws the list in the colours the page gives the box and its options.
 void paint_page_drop_down_lists(GdkScreen* screen);
 
 } // namespace ulvo::shell
