@@ -262,13 +262,20 @@ export function wholeText(view, { part, at, field } = {}) {
   return null;
 }
 
-// Up to `length` code units of `text` from `from`, never ending inside a character:
-// {text, from, end, total}.
+// Up to `length` code units of `text` from `from`, never ending inside a character, and after
+// the last line feed of its second half where it has one (each part is drawn as a block of its
+// own, so a part cut inside a line would break that line in two): {text, from, end, total}.
 export function textPart(text, from, length) {
   const start = Math.min(Math.max(0, Math.trunc(from) || 0), text.length);
-  let end = Math.min(text.length, start + Math.max(1, Math.trunc(length) || 1));
-  const unit = text.charCodeAt(end - 1);
-  const next = text.charCodeAt(end);
-  if (unit >= 0xd800 && unit <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) end += 1;
+  const size = Math.max(1, Math.trunc(length) || 1);
+  let end = Math.min(text.length, start + size);
+  const lineEnd = end < text.length ? text.lastIndexOf('\n', end - 1) : -1;
+  if (lineEnd >= start + size / 2) {
+    end = lineEnd + 1;
+  } else {
+    const unit = text.charCodeAt(end - 1);
+    const next = text.charCodeAt(end);
+    if (unit >= 0xd800 && unit <= 0xdbff && next >= 0xdc00 && next <= 0xdfff) end += 1;
+  }
   return { text: text.slice(start, end), from: start, end, total: text.length };
 }

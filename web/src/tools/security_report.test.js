@@ -300,6 +300,28 @@ describe('long texts', () => {
       { text: `ab${emoji}`, from: 0, end: 4, total: 5 },
     ],
     ['past the end is empty', 'abc', 9, 4, { text: '', from: 3, end: 3, total: 3 }],
+    [
+      'ends after a line feed of its second half',
+      'ab\ncd\nef',
+      0,
+      6,
+      { text: 'ab\ncd\n', from: 0, end: 6, total: 8 },
+    ],
+    [
+      'the last line feed of it',
+      'a\nbc\nd\nef',
+      1,
+      7,
+      { text: '\nbc\nd\n', from: 1, end: 7, total: 9 },
+    ],
+    [
+      'not after one of its first half',
+      'a\nbcdefgh',
+      0,
+      6,
+      { text: 'a\nbcde', from: 0, end: 6, total: 9 },
+    ],
+    ['the last part as it stands', 'ab\ncd', 0, 9, { text: 'ab\ncd', from: 0, end: 5, total: 5 }],
     ['a negative start reads from 0', 'abc', -5, 2, { text: 'ab', from: 0, end: 2, total: 3 }],
   ])('%s', (_name, text, from, length, part) => {
     expect(textPart(text, from, length)).toEqual(part);
