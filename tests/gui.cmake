@@ -92,6 +92,10 @@ ulvo_gui_test(workspace workspace_test.py BACKEND ENV ${ULVO_GUI_SCREENSHOT} ${U
 # Voice input: the layer over the whole window, the voice button's cycle, the recognition error.
 ulvo_gui_test(voice voice_test.py)
 
+# Every way of ending the application right after an answer arrived (in a hidden window where the
+# way allows it), counted over repeated starts; a page that never answers holds the end up briefly.
+ulvo_gui_test(ending ending_test.py BACKEND TIMEOUT 900)
+
 # Odd data from the backend, in the stored list and in a security report; a full local storage.
 ulvo_gui_test(outside_data outside_data_test.py BACKEND TIMEOUT 600 ENV ${ULVO_GUI_NODE})
 

@@ -14,6 +14,7 @@
 #include "assets/app_tables.hpp"
 #include "common/app_identity.hpp"
 #include "common/text_format.hpp"
+#include "shell/ending.hpp"
 #include "shell/glib_handles.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/menu_bar.hpp"
@@ -186,9 +187,7 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     }
 
     gtk_main();
-    // Workers may still be inside handlers: end without running destructors under their feet.
-    std::fflush(nullptr);
-    std::_Exit(exit_status());
+    end_process();
 }
 
 } // namespace ulvo::shell

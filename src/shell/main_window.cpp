@@ -8,6 +8,7 @@
 #include "shell/app_scheme.hpp"
 #include "shell/automation.hpp"
 #include "shell/downloads.hpp"
+#include "shell/ending.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/rendering.hpp"
 #include "shell/script_dialogs.hpp"
@@ -16,8 +17,6 @@
 
 namespace ulvo::shell {
 namespace {
-
-int g_exit_status = 0;
 
 constexpr int k_page_width = 800;
 constexpr int k_page_height = 600;
@@ -134,6 +133,7 @@ std::shared_ptr<MainWindow> MainWindow::create(GtkWidget* menu_bar, GtkAccelGrou
                          return TRUE;
                      }),
                      nullptr);
+    prepare_ending(self->m_window, self->m_view);
     return self;
 }
 
@@ -166,12 +166,5 @@ void MainWindow::show_and_focus(guint32 event_time, const std::string& activatio
 void MainWindow::emit(std::string_view event, const Json& payload) {
     m_events->emit(event, payload);
 }
-
-void quit_application(int status) {
-    g_exit_status = status;
-    gtk_main_quit();
-}
-
-int exit_status() { return g_exit_status; }
 
 } // namespace ulvo::shell

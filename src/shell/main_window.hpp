@@ -70,8 +70,4 @@ class MainWindow final : public Window {
     WindowOptions m_options;
 };
 
-// Main thread only. Quits the main loop; the process then ends with `status`.
-void quit_application(int status);
-int exit_status();
-
 } // namespace ulvo::shell

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "shell/ending.hpp"
+
 namespace ulvo::shell {
 namespace {
 

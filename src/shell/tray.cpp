@@ -3,8 +3,6 @@
 
 #include <libayatana-appindicator/app-indicator.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -13,6 +11,7 @@
 #include "common/app_identity.hpp"
 #include "common/files.hpp"
 #include "common/text_format.hpp"
+#include "shell/ending.hpp"
 #include "shell/tray_registration.hpp"
 #include "shell_rules/menu_model.hpp"
 
@@ -72,11 +71,8 @@ Result<void> build_tray(std::function<void(std::string_view item_id)> on_item,
 }
 
 void handle_tray_event(std::string_view item_id, MainWindow& window) {
-    if (item_id == "quit") {
-        // At once, nothing saved, whatever commands are still running.
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+    // Whatever commands are still running; the page only stores what waits first.
+    if (item_id == "quit") return quit_application(0);
     if (item_id == "show") window.show_and_focus(gtk_get_current_event_time());
 }
 
