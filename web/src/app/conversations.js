@@ -4,14 +4,16 @@ import { isPlainObject, nestingWithin, textOf, TOO_DEEP_TEXT } from '../common/o
 export const HISTORY_KEY = 'ulvo_chat_history';
 export const DEFAULT_TITLE = '대화';
 
-const koreanDate = new Intl.DateTimeFormat('ko-KR', {
-  year: 'numeric',
-  month: 'numeric',
-  day: 'numeric',
-});
+// Made on first use: the locale's data is loaded then, not while the page starts.
+let koreanDate = null;
 
 // "2024. 3. 5." for the Korean locale.
 export function formatConversationDate(date) {
+  koreanDate ??= new Intl.DateTimeFormat('ko-KR', {
+    year: 'numeric',
+    month: 'numeric',
+    day: 'numeric',
+  });
   return koreanDate.format(date);
 }
 
@@ -30,9 +32,22 @@ export function parseConversationDate(text) {
 // Newest first by date; equal dates keep their stored order, and entries whose date cannot be read
 // follow the readable ones in their stored order (a comparator that calls them "equal to
 // everything" would not be a consistent ordering).
+// A stored list is kept in this order, so it is checked first and sorted only when it is not (a
+// list from elsewhere); dates are read once per distinct text.
 export function sortConversations(list) {
+  const times = new Map();
+  const timeOf = (entry) => {
+    const text = entry?.date;
+    let time = times.get(text);
+    if (time === undefined) {
+      time = parseConversationDate(text);
+      times.set(text, time);
+    }
+    return time;
+  };
+  if (inOrder(list, timeOf)) return list.slice();
   return list
-    .map((entry, index) => ({ entry, index, time: parseConversationDate(entry?.date) }))
+    .map((entry, index) => ({ entry, index, time: timeOf(entry) }))
     .sort((a, b) => {
       const aReadable = !Number.isNaN(a.time);
       const bReadable = !Number.isNaN(b.time);
@@ -41,6 +56,16 @@ export function sortConversations(list) {
       return a.index - b.index;
     })
     .map(({ entry }) => entry);
+}
+
+function inOrder(list, timeOf) {
+  let before = list.length > 0 ? timeOf(list[0]) : NaN;
+  for (let i = 1; i < list.length; i += 1) {
+    const time = timeOf(list[i]);
+    if (!Number.isNaN(time) && (Number.isNaN(before) || time > before)) return false;
+    before = time;
+  }
+  return true;
 }
 
 // A member kept as stored, unless it nests too deep to show or store again.
@@ -63,15 +88,34 @@ function textMembers(record, names) {
   return copy;
 }
 
+const MESSAGE_TEXTS = ['role', 'content'];
+
 function messageOf(message) {
-  return isPlainObject(message) ? textMembers(message, ['role', 'content']) : null;
+  return isPlainObject(message) ? textMembers(message, MESSAGE_TEXTS) : null;
 }
 
 const CONVERSATION_TEXTS = ['id', 'title', 'date', 'input', 'response'];
 
+// Whether `record` has only members that are no object, the named ones text or absent: checked
+// without making anything, for the thousands of entries of a long history.
+function plainRecord(record, names, except) {
+  for (const key in record) {
+    const value = record[key];
+    if (key !== except && value !== null && typeof value === 'object') return false;
+  }
+  return names.every((name) => isText(record[name]));
+}
+
+const isPlainEntry = (entry) =>
+  plainRecord(entry, CONVERSATION_TEXTS, 'messages') &&
+  (entry.messages === undefined ||
+    (Array.isArray(entry.messages) &&
+      entry.messages.every((m) => isPlainObject(m) && plainRecord(m, MESSAGE_TEXTS))));
+
 // A stored entry as the frame shows it, or null for an item that is no entry.
 export function conversationOf(entry) {
   if (!isPlainObject(entry)) return null;
+  if (isPlainEntry(entry)) return entry;
   const { messages, ...rest } = entry;
   const own = textMembers(rest, CONVERSATION_TEXTS);
   if (messages === undefined) return own === rest ? entry : own;

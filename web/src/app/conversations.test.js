@@ -45,6 +45,34 @@ describe('stored list', () => {
       false,
     ],
     [
+      'already newest first, unreadable dates last: kept as stored',
+      JSON.stringify([
+        entry('a', '2024. 3. 1.'),
+        entry('b', '2024. 3. 1.'),
+        entry('c', '2024. 1. 5.'),
+        entry('x', 'someday'),
+        entry('y', undefined),
+      ]),
+      ['a', 'b', 'c', 'x', 'y'],
+      false,
+    ],
+    [
+      'in order but for an unreadable date before a readable one',
+      JSON.stringify([entry('a', '2024. 3. 1.'), entry('x', 'someday'), entry('b', '2024. 1. 5.')]),
+      ['a', 'b', 'x'],
+      false,
+    ],
+    [
+      'in order but for the last entry',
+      JSON.stringify([
+        entry('a', '2024. 1. 5.'),
+        entry('b', '2024. 1. 4.'),
+        entry('c', '2025. 1. 1.'),
+      ]),
+      ['c', 'a', 'b'],
+      false,
+    ],
+    [
       'two-digit months and days',
       JSON.stringify([entry('a', '2024. 9. 30.'), entry('b', '2024. 10. 1.')]),
       ['b', 'a'],
