@@ -1,6 +1,7 @@
 """The chat in the real window, against the backend stand-in: a send shows the answer and its
 sources, a patch in an answer is applied through the launcher stand-in, the app-control box follows
-the settings switch, and a requested presentation is saved in the download folder. Run inside
+the settings switch, a requested presentation is saved in the download folder, and one End shows
+the last line of a long answer. Run inside
 tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
 
 import base64
@@ -35,6 +36,40 @@ def control(path, body):
 def answer_next_query_with(text):
     control("/__control/fail", {"path": "/api/agent/vexil/query", "status": 200,
                                 "body": {"success": True, "result": text}})
+
+
+def long_answer(size, marker):
+    """An answer of about `size` bytes whose lines wrap in the window (Korean and English sentences
+    of several lengths, code), with `marker` as its last line."""
+    lines, total, i = [], 0, 0
+    while total < size:
+        if i % 3 == 0:
+            line = f"{i}. 답변 줄 {i}: 설명과 예시를 담은 문장입니다. " * (1 + i % 4)
+        elif i % 3 == 1:
+            line = f"{i} The quick brown fox jumps over the lazy dog, then more words follow. " * (1 + i % 3)
+        else:
+            line = f"    code_{i} = compute(value_{i}, other) + 1"
+        lines.append(line)
+        total += len(line.encode()) + 1
+        i += 1
+    return "\n".join(lines + [marker])
+
+
+# Whether the answer ending in arguments[0] is shown, whether the chat's scroll box is at its end
+# with the end of that answer's last block in sight, where the box is scrolled, and how many of
+# the answer's blocks have a guessed height.
+LAST_LINE_SHOWN = """
+const box = document.querySelector('.chat-scroll');
+const blocks = [...document.querySelectorAll('.answer-block')];
+const state = {answered: false, shown: false, top: box.scrollTop, height: box.scrollHeight,
+               guessed: `${blocks.filter((b) => b.style.containIntrinsicSize).length} of ${blocks.length}`,
+               focus: document.activeElement?.className, selected: getSelection().anchorNode?.parentElement?.className};
+const end = blocks.at(-1);
+if (!end || !end.textContent.trimEnd().endsWith(arguments[0])) return state;
+const block = end.getBoundingClientRect(), view = box.getBoundingClientRect();
+const atEnd = box.scrollHeight - box.clientHeight - box.scrollTop <= 1;
+return {...state, answered: true, shown: atEnd && block.bottom > view.top && block.bottom <= view.bottom};
+"""
 
 
 def install_fake_osascript(bin_dir, record):
@@ -246,6 +281,31 @@ class ChatInWindow(unittest.TestCase):
             self.assertEqual(f.read(), base64.b64decode(deck["pptx_base64"]))
         os.remove(os.path.join(downloads, shortened))  # the other presentation test counts the decks
         self.assertFalse(os.path.exists(os.path.join(downloads, "blocked.pptx")))
+
+    def test_one_end_shows_the_last_line_of_a_long_answer(self):
+        """A long answer's blocks off screen are taken for a guessed height until laid out: one End
+        shows the last line at once, however its lines wrap."""
+        window = self.driver.main_window(timeout=WAIT)
+        for size in [1_000_000, 100_000]:
+            with self.subTest(size=size):
+                marker = f"마지막 줄 {size}"
+                # No sources: the answer's last line is the end of the conversation.
+                control("/__control/fail", {"path": "/api/search/web", "status": 503, "body": {"detail": "off"}})
+                answer_next_query_with(long_answer(size, marker))
+                self.new_chat_and_send(f"긴 답변 {size}")
+                h.wait_for(lambda: self.driver.execute(LAST_LINE_SHOWN, marker)["answered"], timeout=WAIT,
+                           what="the long answer")
+                self.driver.click(".answer-block")
+                h.focus_window(window)
+                h.keys("Home")
+                h.wait_for(lambda: self.driver.execute(LAST_LINE_SHOWN, marker)["top"] == 0, timeout=WAIT,
+                           what="the answer's start")
+                h.keys("End")
+                h.wait_for(lambda: self.driver.execute(LAST_LINE_SHOWN, marker)["shown"], timeout=30,
+                           what=f"the last line after one End: {self.driver.execute(LAST_LINE_SHOWN, marker)}")
+                # Still there once the blocks around it have been laid out.
+                self.driver.execute("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));")
+                self.assertTrue(self.driver.execute(LAST_LINE_SHOWN, marker)["shown"])
 
 
 if __name__ == "__main__":
