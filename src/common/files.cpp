@@ -145,15 +145,18 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
     // Non-blocking, so that opening a pipe returns at once and is then refused.
     Fd fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return last_os_error();
-    if (auto regular = require_regular(fd.get()); !regular)
-        return Error{std::move(regular).error()};
+    return read_open_file_bytes(fd.get());
+}
+
+Result<std::string> read_open_file_bytes(int fd) {
+    if (auto regular = require_regular(fd); !regular) return Error{std::move(regular).error()};
     std::string content;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
         reserve_large_text(content, static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             return last_os_error();
@@ -219,12 +222,17 @@ Result<void> write_file_in_place(const std::filesystem::path& path, std::string_
         if (errno == ENXIO) return Error{std::string(k_not_regular_text)};
         return last_os_error();
     }
-    if (auto regular = require_regular(fd.get()); !regular) return regular;
-    if (auto room = reserve_room(fd.get(), content.size()); !room) return room;
-    if (::ftruncate(fd.get(), 0) != 0) return last_os_error();
-    if (auto written = write_all(fd.get(), content); !written) return written;
-    if (::fsync(fd.get()) != 0) return last_os_error();
+    if (auto written = write_open_file_in_place(fd.get(), content); !written) return written;
     if (::close(fd.release()) != 0) return last_os_error();
+    return {};
+}
+
+Result<void> write_open_file_in_place(int fd, std::string_view content) {
+    if (auto regular = require_regular(fd); !regular) return regular;
+    if (auto room = reserve_room(fd, content.size()); !room) return room;
+    if (::ftruncate(fd, 0) != 0) return last_os_error();
+    if (auto written = write_all(fd, content); !written) return written;
+    if (::fsync(fd) != 0) return last_os_error();
     return {};
 }
 

@@ -45,6 +45,12 @@ Result<void> write_file_atomic(const std::filesystem::path& requested, std::stri
 // a regular file is refused and left as it is.
 Result<void> write_file_in_place(const std::filesystem::path& path, std::string_view content);
 
+// The same two from a descriptor the caller opened and closes, for callers that reach the file
+// through an opened folder rather than by path (read: opened O_RDONLY | O_NONBLOCK; write:
+// O_WRONLY | O_NONBLOCK, not truncated, so that only a regular file is ever emptied).
+Result<std::string> read_open_file_bytes(int fd);
+Result<void> write_open_file_in_place(int fd, std::string_view content);
+
 // Whether the path's status can be queried (links followed): the "is it there" test of the stores.
 bool has_status(const std::filesystem::path& path);
 

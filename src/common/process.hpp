@@ -72,6 +72,8 @@ class UniqueFd {
     int get() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
     void reset();
+    // Gives the descriptor up, for a caller that closes it itself to see close's error.
+    int release() { return std::exchange(m_fd, -1); }
 
   private:
     int m_fd = -1;

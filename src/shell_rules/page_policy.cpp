@@ -68,10 +68,12 @@ NavigationChoice navigation_choice(std::string_view uri, bool new_window, bool u
 
 FileScope::FileScope(std::optional<fs::path> home) : m_home(std::move(home)) {}
 
-Result<fs::path> FileScope::confine(std::string_view requested) const {
-    const auto refused = [&] {
-        return Error{fill("path is outside the allowed scope $HOME/.ulvo/**: {}", requested)};
-    };
+std::string outside_scope_text(std::string_view requested) {
+    return fill("path is outside the allowed scope $HOME/.ulvo/**: {}", requested);
+}
+
+Result<ScopedPath> FileScope::locate(std::string_view requested) const {
+    const auto refused = [&] { return Error{outside_scope_text(requested)}; };
     if (!m_home || !m_home->is_absolute()) return refused();
     // The system would take the path cut at a NUL byte: a shorter, other path.
     if (requested.find('\0') != std::string_view::npos)
@@ -79,13 +81,21 @@ Result<fs::path> FileScope::confine(std::string_view requested) const {
     const fs::path path(requested);
     if (requested.empty() || !path.is_absolute()) return refused();
     std::error_code ec;
-    const fs::path root = fs::weakly_canonical(*m_home / ".ulvo", ec);
+    const fs::path root = fs::weakly_canonical(*m_home / ".ulvo", ec).lexically_normal();
     if (ec) return refused();
-    const fs::path resolved = fs::weakly_canonical(path, ec);
-    if (ec || !strictly_below(resolved.lexically_normal(), root.lexically_normal()))
-        return refused();
-    if (has_dangling_link(resolved.lexically_normal(), root.lexically_normal())) return refused();
-    return resolved;
+    const fs::path resolved = fs::weakly_canonical(path, ec).lexically_normal();
+    if (ec || !strictly_below(resolved, root)) return refused();
+    if (has_dangling_link(resolved, root)) return refused();
+    // A trailing separator leaves an empty last part, which names nothing to open.
+    fs::path below = resolved.lexically_relative(root);
+    if (!below.has_filename()) below = below.parent_path();
+    return ScopedPath{root, below};
+}
+
+Result<fs::path> FileScope::confine(std::string_view requested) const {
+    auto located = locate(requested);
+    if (!located) return Error{std::move(located).error()};
+    return located->full();
 }
 
 std::string reply_text(const Result<bridge::Answer>& outcome) {

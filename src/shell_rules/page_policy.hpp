@@ -31,6 +31,15 @@ enum class NavigationChoice {
 // nothing.
 NavigationChoice navigation_choice(std::string_view uri, bool new_window, bool user_gesture);
 
+// A path inside the scope, split where the scope begins: the operations open `root` and reach
+// the rest one part at a time without following a link, so that a link put in place after the
+// check is refused instead of followed.
+struct ScopedPath {
+    std::filesystem::path root;  // $HOME/.ulvo, its own links resolved
+    std::filesystem::path below; // relative, at least one part, no "." or ".." and no link
+    std::filesystem::path full() const { return root / below; }
+};
+
 // The single scope of page file access: everything strictly below $HOME/.ulvo.
 class FileScope {
   public:
@@ -39,11 +48,15 @@ class FileScope {
     // Any thread. The canonical path (symbolic links of the existing part resolved, "." and ".."
     // removed) when it lies inside the scope; the refusal text otherwise. Relative paths are
     // refused: the page has no working directory of its own.
+    Result<ScopedPath> locate(std::string_view requested) const;
     Result<std::filesystem::path> confine(std::string_view requested) const;
 
   private:
     std::optional<std::filesystem::path> m_home;
 };
+
+// The refusal of a path outside the scope, naming the path as the page gave it.
+std::string outside_scope_text(std::string_view requested);
 
 // Any thread. The JSON text of one answer, as the page's transport reads it:
 // {"ok": VALUE} or {"err": "TEXT"}.

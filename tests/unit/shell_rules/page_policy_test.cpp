@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "common/text_format.hpp"
 #include "shell_rules/download_names.hpp"
@@ -255,6 +256,50 @@ TEST_F(FileAccess, OperationsInsideTheScope) {
     EXPECT_FALSE(run("removeFile", {{"path", in("x/gone")}}));
     EXPECT_FALSE(run("chmod", {{"path", in("ecosystem/a.txt")}}));
     EXPECT_FALSE(run("readTextFile", Json::object()));
+}
+
+TEST_F(FileAccess, TreesAreRemovedAndListedWithoutFollowingTheirLinks) {
+    fs::create_directories(scope_root / "tree" / "sub" / "deeper");
+    std::ofstream(scope_root / "tree" / "a.txt") << "a";
+    std::ofstream(scope_root / "tree" / "sub" / "deeper" / "b.txt") << "b";
+    fs::create_directory_symlink(dir / "outside", scope_root / "tree" / "sub" / "out");
+    fs::create_symlink(dir / "outside" / "secret.txt", scope_root / "tree" / "secret-link");
+    const Json listing = *run("readDir", {{"path", in("tree/sub")}, {"recursive", true}});
+    ASSERT_EQ(listing.size(), 2u);
+    EXPECT_EQ(listing[1]["name"], "out");
+    EXPECT_EQ(listing[1]["isDir"], true);
+    EXPECT_FALSE(listing[1].contains("children")) << "a link is listed, never descended into";
+    ASSERT_TRUE(run("removeDir", {{"path", in("tree")}, {"recursive", true}}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scope_root / "tree")));
+    EXPECT_TRUE(fs::exists(dir / "outside" / "secret.txt"));
+}
+
+TEST_F(FileAccess, CopiesReplaceOnlyAnotherRegularFileAndKeepTheSourceMode) {
+    fs::permissions(scope_root / "ecosystem" / "a.txt", fs::perms(0640));
+    std::ofstream(scope_root / "ecosystem" / "old.txt") << "old, longer content";
+    fs::create_directory(scope_root / "ecosystem" / "folder");
+    const std::string a = in("ecosystem/a.txt");
+    struct Case {
+        std::string destination;
+        bool copied;
+    };
+    const Case cases[] = {
+        {in("ecosystem/new.txt"), true},
+        {in("ecosystem/old.txt"), true}, // replaced whole, not overwritten in part
+        {a, false},                      // onto itself: nothing may be emptied
+        {in("ecosystem/folder"), false}, // a folder is not a file to replace
+        {in("missing/new.txt"), false},  // no folder to put it in
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bool(run("copyFile", {{"path", a}, {"destination", c.destination}})), c.copied)
+            << c.destination;
+        if (!c.copied) continue;
+        std::ifstream copy(c.destination);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "inside");
+        EXPECT_EQ(fs::status(c.destination).permissions(), fs::perms(0640)) << c.destination;
+    }
+    EXPECT_EQ(*run("readTextFile", {{"path", a}}), Json("inside"));
+    EXPECT_TRUE(fs::is_directory(scope_root / "ecosystem" / "folder"));
 }
 
 class PageWrite : public testing::TestWithParam<test::PlainWriteCase> {};
