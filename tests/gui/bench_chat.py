@@ -11,8 +11,9 @@ view, and timed alike: the ratio says what the page's own rendering adds to what
 - per list of 200, 2,000 and 10,000 conversations (rounds interleaved across the sizes):
   the list shown after a log-in (from the current-user answer), one key typed into the input box,
   selecting a conversation whose answer is 10 KB, 100 KB or 1 MB (1 MB only where the list still
-  fits local storage), an answer of that size arriving (its save step included) and the time the
-  page then takes to store the list (the first change after the start apart), and collapsing
+  fits local storage), one End in that answer (a real key) to the frame that shows its end, an
+  answer of that size arriving (its save step included) and the time the page then takes to
+  store the list (the first change after the start apart), and collapsing
   and expanding the sidebar (also the longest pause between two frames during its transition);
   with the shortest lists, a 1 MB question: selecting the conversation that asked it, pasting it
   into the input box of a new conversation (Ctrl+V, to the frame after its input) and sending it
@@ -294,6 +295,29 @@ if (!window.__bench) {
         return (await frame()) - t0;
       })();
     },
+    // One key that takes the chat to its end: from its keydown to the frame after the one in which
+    // the box is at its end with the answer's last block in sight; null when not there in 10 s.
+    armEnd() {
+      this.pending = (async () => {
+        const t0 = await nextEvent('keydown');
+        const box = document.querySelector('#root .chat-scroll');
+        const atEnd = () => {
+          const last = [...document.querySelectorAll('#root .answer-block')].at(-1);
+          return box.scrollHeight - box.clientHeight - box.scrollTop <= 1 && !!last &&
+            last.getBoundingClientRect().bottom <= box.getBoundingClientRect().bottom;
+        };
+        const reached = await new Promise((resolve) => {
+          const tick = () => {
+            if (atEnd()) resolve(true);
+            else if (performance.now() - t0 > 10000) resolve(false);
+            else requestAnimationFrame(tick);
+          };
+          tick();
+        });
+        const painted = await frame();
+        return {dom: 0, frame: reached ? painted - t0 : null, pause: 0};
+      })();
+    },
     // A key typed into the text box (page or static copy): from its keydown to the frame after its input.
     armKey() {
       this.pending = (async () => {
@@ -476,6 +500,7 @@ def step(driver, figures, name, start, static_pause_ms=0):
 
 def measure_size(driver, count, round_number, figures):
     ex = driver.execute
+    window = driver.main_window()
     store_history(ex, count)
     marks = reload_returning(driver)
     figures.add(f"{count}|reload: chat view with its list painted", (max(marks["chat"], marks["list"]) - marks["origin"]) / 1e6)
@@ -508,6 +533,14 @@ def measure_size(driver, count, round_number, figures):
         ex("window.__bench.arm('click', 'answer', arguments[0]);", f"끝 표시 {label}")
         step(driver, figures, f"{tag}select a conversation, {label} answer",
              lambda: driver.click(f'.history-entry[title="{title}"]'))
+
+        # One End in that answer (infinite: its end not reached).
+        driver.click("#root .answer-block")
+        ex("window.__bench.armEnd();")
+        h.focus_window(window)
+        h.keys("End")
+        reached = ex("return window.__bench.pending;")["frame"]
+        figures.add(f"{tag}End in the {label} answer, to its end", float("inf") if reached is None else reached)
 
         marker = f"새 답변 {round_number} {label} 끝"
         backend_answers_next_query(answer_text(ANSWERS[label], marker))
