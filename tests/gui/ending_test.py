@@ -7,11 +7,8 @@ temporary HOME), with the backend stand-in on its fixed port."""
 
 import json
 import os
-import queue
 import signal
-import subprocess
 import sys
-import threading
 import unittest
 import urllib.error
 import urllib.request
@@ -35,62 +32,6 @@ def control(path, body):
                                      method="POST", headers={"Content-Type": "application/json"})
     with urllib.request.urlopen(request, timeout=30) as response:
         return json.loads(response.read())
-
-
-class Watcher:
-    """The stand-in StatusNotifier watcher, and the tray menu of one process through it."""
-
-    def __init__(self):
-        self.process = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "fake_watcher.py")],
-                                        stdout=subprocess.PIPE, text=True)
-        self.lines = queue.Queue()
-        threading.Thread(target=lambda: [self.lines.put(line.split()) for line in self.process.stdout],
-                         daemon=True).start()
-        if self.line() != ["READY"]:
-            raise AssertionError("the StatusNotifier watcher did not start")
-
-    def line(self):
-        try:
-            return self.lines.get(timeout=WAIT)
-        except queue.Empty:
-            raise AssertionError("the StatusNotifier watcher heard of no item") from None
-
-    def quit_item(self, pid):
-        """A function that clicks "종료" in the tray menu of process `pid`."""
-        from gi.repository import Gio, GLib
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-
-        def call(name, path, interface, method, signature, args):
-            return bus.call_sync(name, path, interface, method, GLib.Variant(signature, args), None,
-                                 Gio.DBusCallFlags.NONE, 5000).unpack()
-
-        def process_of(bus_name):
-            try:
-                return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                            "GetConnectionUnixProcessID", "(s)", (bus_name,))[0]
-            except GLib.Error:
-                return None  # an application that has ended
-
-        bus_name, path = self.line()
-        while process_of(bus_name) != pid:
-            bus_name, path = self.line()
-        menu = call(bus_name, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
-                    ("org.kde.StatusNotifierItem", "Menu"))[0]
-        _, layout = call(bus_name, menu, "com.canonical.dbusmenu", "GetLayout", "(iias)", (0, -1, []))
-        item = {child[1].get("label"): child[0] for child in layout[2]}["종료"]
-
-        def click():
-            try:
-                call(bus_name, menu, "com.canonical.dbusmenu", "Event", "(isvu)",
-                     (item, "clicked", GLib.Variant("i", 0), 0))
-            except GLib.Error:
-                pass  # the process may end before it answers the click
-
-        return click
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=20)
 
 
 class Start:
@@ -134,7 +75,7 @@ class EndingKeepsWaitingAnswers(unittest.TestCase):
         cls.addClassCleanup(cls.backend.close)
         cls.wm = Openbox()
         cls.addClassCleanup(cls.wm.close)
-        cls.watcher = Watcher()
+        cls.watcher = h.TrayWatcher(timeout=WAIT)
         cls.addClassCleanup(cls.watcher.close)
 
     def stored_inputs(self, start):
@@ -174,7 +115,8 @@ class EndingKeepsWaitingAnswers(unittest.TestCase):
         # (way, whether the window is hidden while the answer arrives, the end made ready before the
         # answer arrives and returning what ends the application at once)
         def by_tray(start):
-            return self.watcher.quit_item(start.pid)
+            _, click = self.watcher.menu_of(start.pid)
+            return lambda: click("종료", ends_process=True)
 
         def by_signal(number):
             return lambda start: lambda: os.kill(start.pid, number)
@@ -233,8 +175,8 @@ class EndingKeepsWaitingAnswers(unittest.TestCase):
         start = Start()
         try:
             h.wait_for(lambda: h.shown(start.driver, "#root > *"), timeout=WAIT, what="the page")
-            # The page's script thread busy for good: the page can never answer.
-            start.driver.execute("setTimeout(() => { for (;;) {} }, 0);")
+            # Asked to store, the page's script thread is busy for good: it can never answer.
+            start.driver.execute("window.addEventListener('ulvo-before-quit', () => { for (;;) {} });")
             os.kill(start.pid, signal.SIGTERM)
             # The application waits 1.5 s for the page's answer, and never longer.
             h.wait_for(start.gone, timeout=30, what="the application to end")

@@ -5,12 +5,10 @@ which gives a private X server, session bus, unlocked keyring and temporary HOME
 
 import json
 import os
-import queue
 import socket
 import stat
 import subprocess
 import sys
-import threading
 import unittest
 import urllib.request
 
@@ -719,25 +717,12 @@ class Rendering(unittest.TestCase):
 
 class ShortcutAndTray(unittest.TestCase):
     def setUp(self):
-        self.watcher = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "fake_watcher.py")],
-                                        stdout=subprocess.PIPE, text=True)
-        # The watcher says READY, then one line per item registered: read with a deadline.
-        self.watcher_lines = queue.Queue()
-        threading.Thread(target=lambda: [self.watcher_lines.put(line.split()) for line in self.watcher.stdout],
-                         daemon=True).start()
-        self.assertEqual(self.watcher_line(), ["READY"])
+        self.watcher = h.TrayWatcher(timeout=30)
         self.app = h.Child()
-
-    def watcher_line(self):
-        try:
-            return self.watcher_lines.get(timeout=30)
-        except queue.Empty:
-            raise AssertionError("the StatusNotifier watcher heard of no item") from None
 
     def tearDown(self):
         self.app.close()
-        self.watcher.terminate()
-        self.watcher.wait(timeout=10)
+        self.watcher.close()
 
     def focused(self):
         return h.xdotool("getwindowfocus", check=False) == [self.app.window]
@@ -770,39 +755,7 @@ class ShortcutAndTray(unittest.TestCase):
         self.assertIn("전역 단축키 등록 실패", err)
 
     def tray_items(self):
-        from gi.repository import Gio, GLib
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-
-        def process_of(bus_name):
-            try:
-                return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                     "GetConnectionUnixProcessID", GLib.Variant("(s)", (bus_name,)), None,
-                                     Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-            except GLib.Error:
-                return None  # an application that has ended
-
-        # The item this application registered (an earlier one's may come first).
-        bus_name, path = self.watcher_line()
-        while process_of(bus_name) != self.app.process.pid:
-            bus_name, path = self.watcher_line()
-        menu_path = bus.call_sync(bus_name, path, "org.freedesktop.DBus.Properties", "Get",
-                                  GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Menu")), None,
-                                  Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-        _, layout = bus.call_sync(bus_name, menu_path, "com.canonical.dbusmenu", "GetLayout",
-                                  GLib.Variant("(iias)", (0, -1, [])), None, Gio.DBusCallFlags.NONE, 5000).unpack()
-        labels = {child[1].get("label"): child[0] for child in layout[2]}
-
-        def click(label, ends_process=False):
-            try:
-                bus.call_sync(bus_name, menu_path, "com.canonical.dbusmenu", "Event",
-                              GLib.Variant("(isvu)", (labels[label], "clicked", GLib.Variant("i", 0), 0)), None,
-                              Gio.DBusCallFlags.NONE, 5000)
-            except GLib.Error:
-                # Quitting ends the process before the menu call is answered.
-                if not ends_process:
-                    raise
-
-        return [label for label in labels if label], click
+        return self.watcher.menu_of(self.app.process.pid)
 
     def test_tray_registers_when_the_indicator_library_gets_its_bus_late(self):
         # The library loses its own registration when its bus connection comes after the watcher's

@@ -3,8 +3,11 @@
 
 import json
 import os
+import queue
 import socket
 import subprocess
+import sys
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -245,6 +248,68 @@ class Page:
 
     def take_events(self):
         return self.driver.execute("return window.__ulvo_got.splice(0);")
+
+
+class TrayWatcher:
+    """The stand-in StatusNotifier watcher (fake_watcher.py) on the session bus, and the tray menus
+    of the items that register with it, read and clicked over D-Bus."""
+
+    def __init__(self, timeout=60.0):
+        self.timeout = timeout
+        self.process = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "fake_watcher.py")],
+                                        stdout=subprocess.PIPE, text=True)
+        # The watcher says READY, then one line per item registered: read with a deadline.
+        self.lines = queue.Queue()
+        threading.Thread(target=lambda: [self.lines.put(line.split()) for line in self.process.stdout],
+                         daemon=True).start()
+        if self.line() != ["READY"]:
+            raise AssertionError("the StatusNotifier watcher did not start")
+
+    def line(self):
+        try:
+            return self.lines.get(timeout=self.timeout)
+        except queue.Empty:
+            raise AssertionError("the StatusNotifier watcher heard of no item") from None
+
+    def menu_of(self, pid):
+        """The labels of the tray menu that process `pid` registered, and click(label, ends_process)."""
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+
+        def call(name, path, interface, method, signature, args):
+            return bus.call_sync(name, path, interface, method, GLib.Variant(signature, args), None,
+                                 Gio.DBusCallFlags.NONE, 5000).unpack()
+
+        def process_of(bus_name):
+            try:
+                return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                            "GetConnectionUnixProcessID", "(s)", (bus_name,))[0]
+            except GLib.Error:
+                return None  # an application that has ended
+
+        # The item this process registered (an earlier one's may come first).
+        bus_name, path = self.line()
+        while process_of(bus_name) != pid:
+            bus_name, path = self.line()
+        menu = call(bus_name, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                    ("org.kde.StatusNotifierItem", "Menu"))[0]
+        _, layout = call(bus_name, menu, "com.canonical.dbusmenu", "GetLayout", "(iias)", (0, -1, []))
+        labels = {child[1].get("label"): child[0] for child in layout[2]}
+
+        def click(label, ends_process=False):
+            try:
+                call(bus_name, menu, "com.canonical.dbusmenu", "Event", "(isvu)",
+                     (labels[label], "clicked", GLib.Variant("i", 0), 0))
+            except GLib.Error:
+                # Quitting may end the process before the menu call is answered.
+                if not ends_process:
+                    raise
+
+        return [label for label in labels if label], click
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
 
 
 class Child:
