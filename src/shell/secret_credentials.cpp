@@ -45,21 +45,20 @@ void unref_items(GList* items) { g_list_free_full(items, g_object_unref); }
 using ItemList = Unique<GList, unref_items>;
 using Attributes = Unique<GHashTable, g_hash_table_unref>;
 using SecretValuePtr = Unique<SecretValue, secret_value_unref>;
-using VariantPtr = Unique<GVariant, g_variant_unref>;
 
 // The item's schema name as the keyring tells it now. An item that the search found locked keeps
 // the attributes it showed then (hashed, under a generic schema name): libsecret 0.20 does not
 // read them again once it has unlocked the item, so secret_item_get_schema_name would not know it.
 Result<std::string> schema_name_of(SecretItem* item) {
     GError* error = nullptr;
-    const VariantPtr reply(
+    const GVariantPtr reply(
         g_dbus_proxy_call_sync(G_DBUS_PROXY(item), "org.freedesktop.DBus.Properties.Get",
                                g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"),
                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
     if (reply == nullptr) return Error{error_text(error)};
     GVariant* boxed = nullptr;
     g_variant_get(reply.get(), "(v)", &boxed);
-    const VariantPtr attributes(boxed);
+    const GVariantPtr attributes(boxed);
     const char* name = nullptr;
     if (!g_variant_lookup(attributes.get(), "xdg:schema", "&s", &name)) return std::string();
     return std::string(name);
