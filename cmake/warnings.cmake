@@ -5,7 +5,8 @@
 function(ulvo_set_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wcast-align -Wimplicit-fallthrough -Wunused -Wdouble-promotion -Wformat=2)
+    -Wcast-align -Wimplicit-fallthrough -Wunused -Wdouble-promotion -Wformat=2 -Wconversion
+    -Wold-style-cast)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE
       -Wmisleading-indentation -Wduplicated-cond -Wduplicated-branches -Wlogical-op

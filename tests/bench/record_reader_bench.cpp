@@ -316,10 +316,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%d entries: chat %.1f MB, projects %.1f MB; ms per whole file over %d runs\n",
-                k_entries, chat_text().size() / 1e6, project_text().size() / 1e6, k_repetitions);
+                k_entries, static_cast<double>(chat_text().size()) / 1e6,
+                static_cast<double>(project_text().size()) / 1e6, k_repetitions);
     std::printf("%-22s %9s %9s %9s %10s\n", "", "min", "median", "max", "MB/s");
     for (const char* set : {"chat", "projects"}) {
-        const double mb = (std::string(set) == "chat" ? chat_text() : project_text()).size() / 1e6;
+        const std::string& text = std::string(set) == "chat" ? chat_text() : project_text();
+        const double mb = static_cast<double>(text.size()) / 1e6;
         const auto figures = [&](const char* what) {
             const auto it = reporter.ms.find(std::string(what) + "_" + set);
             return it == reporter.ms.end() ? SummaryReporter::Figures{} : it->second;
