@@ -252,8 +252,8 @@ Result<Json> read_file(PageHost& host, const std::string& path) {
     auto bytes = read_bytes(host, path);
     if (!bytes) return Error{std::move(bytes).error()};
     Json values = Json::array();
-    for (unsigned char byte : *bytes)
-        values.push_back(byte);
+    for (const char byte : *bytes)
+        values.push_back(static_cast<unsigned char>(byte));
     return values;
 }
 
