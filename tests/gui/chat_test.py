@@ -1,7 +1,7 @@
 """The chat in the real window, against the backend stand-in: a send shows the answer and its
 sources, a patch in an answer is applied through the launcher stand-in, the app-control box follows
 the settings switch, a requested presentation is saved in the download folder, and one End shows
-the last line of a long answer. Run inside
+the last line of a long answer or question. Run inside
 tests/gui/run-in-session.sh (private X server, session bus, keyring, temporary HOME)."""
 
 import base64
@@ -282,31 +282,60 @@ class ChatInWindow(unittest.TestCase):
         os.remove(os.path.join(downloads, shortened))  # the other presentation test counts the decks
         self.assertFalse(os.path.exists(os.path.join(downloads, "blocked.pptx")))
 
-    def test_one_end_shows_the_last_line_of_a_long_answer(self):
-        """A long answer's blocks off screen are taken for a guessed height until laid out: one End
-        shows the last line at once, however its lines wrap."""
+    def send_pasted(self, question):
+        """A new conversation whose question is pasted (a real Ctrl+C in a text box of its own,
+        then Ctrl+V in the input box) and sent with Enter."""
+        self.driver.click(".sidebar-nav .nav-item:first-child")
+        h.wait_for(lambda: self.shown(".greeting"), timeout=WAIT, what="a new conversation")
+        self.driver.execute("""
+const box = document.createElement('textarea');
+box.id = 'test-clip';
+box.style.cssText = 'position:fixed;left:0;top:0;width:40px;height:40px;opacity:0.01;z-index:99';
+box.value = arguments[0];
+document.body.append(box);
+box.focus();
+box.select();""", question)
+        self.driver.type("#test-clip", "\ue009c\ue009")
+        self.driver.execute("document.getElementById('test-clip').remove();")
+        self.driver.click(".input-text")
+        self.driver.type(".input-text", "\ue009v\ue009")
+        length = len(question.encode("utf-16-le")) // 2
+        h.wait_for(lambda: self.driver.execute("return document.querySelector('.input-text').value.length;") == length,
+                   timeout=WAIT, what="the pasted question")
+        self.driver.type(".input-text", "\ue007")  # Enter sends
+
+    def test_one_end_shows_the_last_line_of_a_long_text(self):
+        """The blocks of a long answer or question off screen are taken for a guessed height until
+        laid out: one End shows the conversation's last line at once, however its lines wrap."""
         window = self.driver.main_window(timeout=WAIT)
-        for size in [1_000_000, 100_000]:
-            with self.subTest(size=size):
-                marker = f"마지막 줄 {size}"
+        cases = [
+            ("1 MB answer", None, 1_000_000),
+            ("100 KB answer", None, 100_000),
+            ("100 KB question, short answer", 100_000, None),
+        ]
+        for what, question_size, answer_size in cases:
+            with self.subTest(what):
+                marker = f"마지막 줄 {what}"
                 # No sources: the answer's last line is the end of the conversation.
                 control("/__control/fail", {"path": "/api/search/web", "status": 503, "body": {"detail": "off"}})
-                answer_next_query_with(long_answer(size, marker))
-                self.new_chat_and_send(f"긴 답변 {size}")
+                answer_next_query_with(long_answer(answer_size, marker) if answer_size else marker)
+                if question_size:
+                    self.send_pasted(long_answer(question_size, f"질문 끝 {what}"))
+                else:
+                    self.new_chat_and_send(f"긴 답변 {what}")
                 h.wait_for(lambda: self.driver.execute(LAST_LINE_SHOWN, marker)["answered"], timeout=WAIT,
-                           what="the long answer")
+                           what="the answer")
                 self.driver.click(".answer-block")
                 h.focus_window(window)
                 h.keys("Home")
                 h.wait_for(lambda: self.driver.execute(LAST_LINE_SHOWN, marker)["top"] == 0, timeout=WAIT,
-                           what="the answer's start")
+                           what="the conversation's start")
                 h.keys("End")
                 h.wait_for(lambda: self.driver.execute(LAST_LINE_SHOWN, marker)["shown"], timeout=30,
                            what=f"the last line after one End: {self.driver.execute(LAST_LINE_SHOWN, marker)}")
                 # Still there once the blocks around it have been laid out.
                 self.driver.execute("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));")
                 self.assertTrue(self.driver.execute(LAST_LINE_SHOWN, marker)["shown"])
-
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -2,29 +2,41 @@
 // that applies (the workflow view of a workspace send, the picture view of the 3D-design persona,
 // or the answer with its sources). Memoized: what the frame does around it (the send's working
 // text, token counts, typing) does not render it again.
-import { Suspense, memo, useMemo } from 'react';
+import { Suspense, memo, useMemo, useRef } from 'react';
 import { WorkflowStepsView } from './lazy_workflow_steps.js';
 // Small, and already loads its drawings on demand.
 import ImageGeneratorView from '../tools/ImageGeneratorView.jsx';
 import AgentResponse from './AgentResponse.jsx';
 import SourceCitations from './SourceCitations.jsx';
 import { answerBlocks } from './answer_text.js';
+import { useGuessedHeights } from './guessed_heights.js';
 
-const QuestionBlock = memo(function QuestionBlock({ text }) {
-  return <div className="question-block">{text}</div>;
+// height: what the block is taken for until it is laid out (px), or null for the style's own guess.
+const QuestionBlock = memo(function QuestionBlock({ text, height }) {
+  const style = height ? { containIntrinsicSize: `auto ${height}px` } : undefined;
+  return (
+    <div className="question-block" style={style}>
+      {text}
+    </div>
+  );
 });
 
 // The question in the user's bubble. A long one (a pasted log or file) is drawn in the blocks of
-// lines an answer is drawn in, so the web view lays out only what is on screen; a question of one
-// block stays one text, as wide as it needs.
+// lines an answer is drawn in, with their heights guessed as an answer's are, so the web view lays
+// out only what is on screen and End reaches the end; a question of one block stays one text, as
+// wide as it needs.
 function Question({ text }) {
   const blocks = useMemo(() => answerBlocks(text), [text]);
+  const textRef = useRef(null);
+  const heights = useGuessedHeights(textRef, blocks);
   if (blocks.length === 1) return <div className="bubble user-bubble">{text}</div>;
   return (
     <div className="bubble user-bubble long-question">
-      {blocks.map((block, i) => (
-        <QuestionBlock key={i} text={block} />
-      ))}
+      <div className="question-text" ref={textRef}>
+        {blocks.map((block, i) => (
+          <QuestionBlock key={i} text={block} height={heights?.[i] ?? null} />
+        ))}
+      </div>
     </div>
   );
 }
