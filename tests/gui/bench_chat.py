@@ -461,11 +461,16 @@ def measure_starts(launcher, minimal, figures):
             figures.add("start: first paint", (painted - spawned) / 1e6)
             figures.add("start: chat view with its list painted",
                         (max(marks["chat"], marks["list"]) - spawned) / 1e6)
+            # From the page's navigation start: what the page itself adds, less swayed by how long
+            # a busy machine takes to start the process and its web view.
+            figures.add("start: page's own time to its list painted",
+                        (max(marks["chat"], marks["list"]) - marks["origin"]) / 1e6)
             forms += marks["form"] is not None
         finally:
             driver.close()
     usable = figures.median("start: chat view with its list painted")
-    for name in ["start: minimal window, first paint", "start: first paint", "start: chat view with its list painted"]:
+    for name in ["start: minimal window, first paint", "start: first paint", "start: chat view with its list painted",
+                 "start: page's own time to its list painted"]:
         if figures.median(name) is not None:
             print(f"{name:<48} median {figures.median(name):8.1f} ms")
     if minimal:
