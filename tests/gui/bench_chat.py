@@ -691,7 +691,7 @@ def main():
                     measure_size(driver, size, round_number, figures)
                     memory.setdefault(size, []).append(pss_mib(pid))
             print_sizes(figures, SIZES)
-            for size in SIZES:
+            for size in memory:  # none with ULVO_BENCH_ROUNDS=0 (the start alone)
                 print(f"memory (PSS, process tree) after the steps with {size} conversations: "
                       f"median {statistics.median(memory[size]):.0f} MiB")
         finally:
