@@ -5,6 +5,7 @@ import { deleteToken, readToken, tokenLastsThisRunOnly } from '../backend/token_
 import { clearCachedUser, readCachedUser, writeCachedUser } from '../backend/user_store.js';
 import { afterNextPaint } from '../common/after_paint.js';
 import { failureText } from '../common/failure_text.js';
+import { takeEarly } from './early_reads.js';
 
 export const PLACEHOLDER_NAME = 'DevUser';
 export const PLACEHOLDER_EMAIL = 'dev@ulvo.local';
@@ -65,7 +66,7 @@ export function useAccount() {
     let cancelled = false;
     let grace;
     (async () => {
-      const token = await readToken();
+      const token = await takeEarly('token', readToken);
       grace = setTimeout(() => setChecked(true), CHECK_GRACE_MS);
       const cached = readCachedUser();
       if (cancelled) return;

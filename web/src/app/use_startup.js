@@ -6,6 +6,7 @@ import { command } from '../shell/commands.js';
 import { installDebugTools } from '../voice/debug_tools.js';
 import { frameEventHandlers, registerFrameListeners } from './native_events.js';
 import { useLatest } from '../common/use_latest.js';
+import { takeEarly } from './early_reads.js';
 
 const FRAME_ACTIONS = [
   'setTokens',
@@ -31,7 +32,7 @@ export function useStartup({ onSettings, loadList, events }) {
     (async () => {
       let config;
       try {
-        config = await invokeCommand(command.load_config);
+        config = await takeEarly('config', () => invokeCommand(command.load_config));
       } catch (err) {
         console.error('[CONFIG] load_config 실패:', err);
         return;
