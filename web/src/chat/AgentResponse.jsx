@@ -2,10 +2,11 @@
 // app-control boxes when the answer holds them. The answer is read once per text and drawn in
 // blocks of lines: the web view lays out only the blocks on screen, and a later text renders
 // only the blocks that changed.
-import { memo, useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { answerBlocks, readAnswer } from './answer_text.js';
 import { appControlAvailability, applyAnswerPatch, runAppControl } from './answer_actions.js';
 import { useGuessedHeights } from './guessed_heights.js';
+import LineBlock from './LineBlock.jsx';
 
 // What the box says in place of the Execute button, by what stops app control.
 export const APP_CONTROL_NOTES = {
@@ -41,16 +42,6 @@ function AppControlBox({ script, onRun }) {
   );
 }
 
-// height: what the block is taken for until it is laid out (px), or null for the style's own guess.
-const AnswerBlock = memo(function AnswerBlock({ text, height }) {
-  const style = height ? { containIntrinsicSize: `auto ${height}px` } : undefined;
-  return (
-    <div className="answer-block" style={style}>
-      {text}
-    </div>
-  );
-});
-
 export default function AgentResponse({
   text,
   onApplyPatch = applyAnswerPatch,
@@ -64,7 +55,7 @@ export default function AgentResponse({
     <div className="agent-response">
       <div className="answer-text" ref={textRef}>
         {blocks.map((block, i) => (
-          <AnswerBlock key={i} text={block} height={heights?.[i] ?? null} />
+          <LineBlock key={i} className="answer-block" text={block} height={heights?.[i] ?? null} />
         ))}
       </div>
       {answer.hasPatch && (

@@ -10,16 +10,7 @@ import AgentResponse from './AgentResponse.jsx';
 import SourceCitations from './SourceCitations.jsx';
 import { answerBlocks } from './answer_text.js';
 import { useGuessedHeights } from './guessed_heights.js';
-
-// height: what the block is taken for until it is laid out (px), or null for the style's own guess.
-const QuestionBlock = memo(function QuestionBlock({ text, height }) {
-  const style = height ? { containIntrinsicSize: `auto ${height}px` } : undefined;
-  return (
-    <div className="question-block" style={style}>
-      {text}
-    </div>
-  );
-});
+import LineBlock from './LineBlock.jsx';
 
 // The question in the user's bubble. A long one (a pasted log or file) is drawn in the blocks of
 // lines an answer is drawn in, with their heights guessed as an answer's are, so the web view lays
@@ -34,7 +25,12 @@ function Question({ text }) {
     <div className="bubble user-bubble long-question">
       <div className="question-text" ref={textRef}>
         {blocks.map((block, i) => (
-          <QuestionBlock key={i} text={block} height={heights?.[i] ?? null} />
+          <LineBlock
+            key={i}
+            className="question-block"
+            text={block}
+            height={heights?.[i] ?? null}
+          />
         ))}
       </div>
     </div>
