@@ -7,6 +7,7 @@ import { HISTORY_KEY } from './conversations.js';
 import { deleteToken, storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
 import { silenceConsole } from '../test/quiet_console.js';
+import { settingsRow as row } from '../test/settings_rows.js';
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
@@ -14,9 +15,6 @@ beforeEach(async () => {
   await deleteToken();
 });
 afterEach(() => deleteToken());
-
-const row = (label) =>
-  screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
 
 describe('inside the frame', () => {
   const KIM = { username: 'kim', email: 'kim@example.com' };

@@ -7,6 +7,7 @@ import { installFakeShell } from '../test/fake_shell.js';
 import { FakeKeyring } from '../test/fake_keyring.js';
 import { json, stubBackend } from '../test/backend_double.js';
 import { silenceConsole } from '../test/quiet_console.js';
+import { settingsRow as row } from '../test/settings_rows.js';
 
 // The speech settings' storage is the voice module's business; here it is a recording double.
 const speechStore = vi.hoisted(() => ({
@@ -125,8 +126,6 @@ function fillStorage() {
   });
 }
 
-const row = (label) =>
-  screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
 const page = () => screen.getByTestId('settings-window').dataset.page;
 
 async function apply(user) {

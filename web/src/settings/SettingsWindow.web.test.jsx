@@ -6,6 +6,7 @@ import SettingsWindow from './SettingsWindow.jsx';
 import { deleteToken } from '../backend/token_store.js';
 import { stubBackend } from '../test/backend_double.js';
 import { silenceConsole } from '../test/quiet_console.js';
+import { settingsRow as row } from '../test/settings_rows.js';
 
 beforeEach(async () => {
   vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
@@ -13,9 +14,6 @@ beforeEach(async () => {
   await deleteToken();
 });
 afterEach(() => deleteToken());
-
-const row = (label) =>
-  screen.getByText(label, { selector: '.settings-row-label' }).closest('.settings-row');
 
 describe('without the desktop shell', () => {
   it('applying still shows the saved status, writes modelType and hands the object over', async () => {
