@@ -3,8 +3,6 @@
 // decoded, and the context parameters (application handle, calling window) come from the call.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -17,15 +15,8 @@ enum class RunMode { inline_call, task };
 inline constexpr RunMode inline_call = RunMode::inline_call;
 inline constexpr RunMode task = RunMode::task;
 
-struct CommandRow {
-    static constexpr std::size_t max_keys = 8;
-    std::string_view name;
-    RunMode mode;
-    std::array<std::string_view, max_keys> keys;
-    std::size_t key_count;
-    // Decodes the arguments, runs the handler and answers the call.
-    void (*run)(const CommandRow& row, CommandCall& call);
-};
+// `where`: whether the command runs inline or as a task on the pool.
+using CommandRow = KeyedRow<CommandCall, RunMode, 8>;
 
 // The whole table, in the product's order.
 std::span<const CommandRow> command_table();

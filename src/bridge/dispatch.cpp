@@ -23,7 +23,7 @@ void dispatch_row(const CommandRow& row, CommandCall call) {
     // Handlers copy and write their arguments recursively: too deep a value never reaches one.
     if (auto nesting = check_value_nesting(call.args); !nesting)
         return call.reply.reject(std::move(nesting).error());
-    if (row.mode == RunMode::inline_call) {
+    if (row.where == RunMode::inline_call) {
         run_guarded("command", row, call);
         return;
     }

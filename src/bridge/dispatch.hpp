@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bridge/command_call.hpp"
+#include "bridge/command_table.hpp"
 
 namespace ulvo::bridge {
 
@@ -9,7 +10,6 @@ namespace ulvo::bridge {
 // every other command to a task and returns at once. Every call gets exactly one answer.
 void dispatch_command(CommandCall call);
 
-struct CommandRow;
 // The step after the name was found: runs `row` inline or as a task, as the row says.
 void dispatch_row(const CommandRow& row, CommandCall call);
 

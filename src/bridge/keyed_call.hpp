@@ -74,6 +74,18 @@ template <class Call, class Param> struct ArgumentSlot {
 
 } // namespace keyed
 
+// One row of a handler table: its name, where it runs (`Where`, the table's own kinds of place),
+// the camelCase keys of its handler's keyed parameters in order, and the handler's runner
+// (run_keyed, put in place by keyed_row).
+template <class Call, class Where, std::size_t MaxKeys> struct KeyedRow {
+    static constexpr std::size_t max_keys = MaxKeys;
+    std::string_view name;
+    Where where;
+    std::array<std::string_view, max_keys> keys;
+    std::size_t key_count;
+    void (*run)(const KeyedRow& row, Call& call);
+};
+
 // Decodes the row's keyed arguments from the call and runs Handler with them; the first argument
 // that fails answers the call and the handler does not run.
 template <auto Handler, class Row, class Call> void run_keyed(const Row& row, Call& call) {
@@ -99,8 +111,8 @@ template <auto Handler, class Row, class Call> void run_keyed(const Row& row, Ca
 
 // A row of `Row` type for Handler, its keys checked against the handler's keyed parameters when
 // the table is compiled.
-template <class Row, class Call, auto Handler, class Place, class... Keys>
-constexpr Row keyed_row(std::string_view name, Place place, Keys... keys) {
+template <class Row, class Call, auto Handler, class Where, class... Keys>
+constexpr Row keyed_row(std::string_view name, Where where, Keys... keys) {
     using Traits = keyed::HandlerTraits<Call, decltype(Handler)>;
     static_assert(sizeof...(Keys) == Traits::keyed_count,
                   "the row names as many keys as its handler has keyed parameters");
@@ -108,7 +120,7 @@ constexpr Row keyed_row(std::string_view name, Place place, Keys... keys) {
     static_assert(!Traits::answers_itself || std::is_void_v<typename Traits::result>,
                   "a handler that takes the reply returns nothing");
     return Row{
-        name, place, {std::string_view(keys)...}, sizeof...(Keys), &run_keyed<Handler, Row, Call>};
+        name, where, {std::string_view(keys)...}, sizeof...(Keys), &run_keyed<Handler, Row, Call>};
 }
 
 // Exceptions stop here: a fault inside a handler becomes its call's error answer ("`kind` NAME

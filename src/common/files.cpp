@@ -17,26 +17,12 @@
 #include <mutex>
 
 #include "common/large_text.hpp"
+#include "common/process.hpp"
 #include "common/text_format.hpp"
 #include "common/utf8.hpp"
 
 namespace ulvo {
 namespace {
-
-class Fd {
-  public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-  private:
-    int m_fd;
-};
 
 Error last_os_error() { return Error{os_error_text(errno)}; }
 
@@ -143,7 +129,7 @@ bool has_nul_byte(const std::filesystem::path& path) {
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
     if (has_nul_byte(path)) return Error{std::string(k_nul_in_path_text)};
     // Non-blocking, so that opening a pipe returns at once and is then refused.
-    Fd fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return last_os_error();
     return read_open_file_bytes(fd.get());
 }
@@ -190,7 +176,7 @@ Result<void> write_file_atomic(const std::filesystem::path& requested, std::stri
     const std::filesystem::path temp =
         path.parent_path() / fill("{}{}-{}", temp_prefix(path), ::getpid(), counter++);
     const mode_t create_mode = exact_mode.value_or(0666);
-    Fd fd(open_retrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode));
+    UniqueFd fd(open_retrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode));
     if (fd.get() < 0) return last_os_error();
 
     const auto fail = [&](std::string text) -> Result<void> {
@@ -216,7 +202,7 @@ Result<void> write_file_in_place(const std::filesystem::path& path, std::string_
     if (has_nul_byte(path)) return Error{std::string(k_nul_in_path_text)};
     // Non-blocking, so that a pipe without a reader is refused instead of waiting; not
     // truncated on opening, since only a regular file may be emptied.
-    Fd fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    UniqueFd fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
         // A pipe without a reader answers "No such device or address": say what it is.
         if (errno == ENXIO) return Error{std::string(k_not_regular_text)};

@@ -132,7 +132,8 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     // One instance per data folder: a second one, on this display or another with the same
     // HOME, would rewrite the history from its own memory. It shows the first one's window
     // instead, before it touches the display or the shortcut.
-    auto instance = claim_data_folder(user_dir(g_get_user_data_dir()));
+    const ViewPlaces places = view_places();
+    auto instance = claim_data_folder(places.data_dir);
     if (const auto* other = std::get_if<AnotherInstance>(&instance)) {
         std::fprintf(stderr, "%s\n", other->message.c_str());
         std::fflush(nullptr);
@@ -164,7 +165,6 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
                                                     perform_native_action(action, **window_slot);
                                             }});
 
-    const ViewPlaces places = view_places();
     auto window = MainWindow::create(menu_bar, accelerators.get(), options, places);
     *window_slot = window;
     app->look_up_token_ahead();

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/app_identity.hpp"
+#include "common/files.hpp"
 #include "common/text_format.hpp"
 
 namespace ulvo::shell {
@@ -83,8 +85,6 @@ bool socket_address(const std::filesystem::path& path, sockaddr_un& address) {
     return true;
 }
 
-std::string system_text(int error) { return std::strerror(error); }
-
 // The first start: a socket left by an instance that ended without removing it is replaced (the
 // lock says no one listens on it any more).
 InstanceLock become_first(const std::filesystem::path& folder, UniqueFd lock) {
@@ -102,7 +102,7 @@ InstanceLock become_first(const std::filesystem::path& folder, UniqueFd lock) {
         ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener.get(), SOMAXCONN) != 0) {
         say(fill("[INSTANCE] {}: {}; a later start cannot ask this one to show its window",
-                 path.string(), system_text(errno)));
+                 path.string(), os_error_text(errno)));
         return {std::move(lock), UniqueFd()};
     }
     return {std::move(lock), std::move(listener)};
@@ -161,14 +161,14 @@ std::optional<AnotherInstance> ask_to_show(UniqueFd connection,
     }
     const auto [answer, closed] = answer_of(connection.get());
     if (answer == k_shown) {
-        return AnotherInstance{0, fill("[INSTANCE] ULVO Vexil already runs with the data folder "
+        return AnotherInstance{0, fill("[INSTANCE] {} already runs with the data folder "
                                        "{}: its window was brought to the front.",
-                                       folder.string())};
+                                       k_product_name, folder.string())};
     }
     if (closed) return std::nullopt;
-    return AnotherInstance{1, fill("[INSTANCE] ULVO Vexil already runs with the data folder {}, "
+    return AnotherInstance{1, fill("[INSTANCE] {} already runs with the data folder {}, "
                                    "but it did not answer; a second one would overwrite its data.",
-                                   folder.string())};
+                                   k_product_name, folder.string())};
 }
 
 // One later start's request, read as it arrives without holding up the main loop.
@@ -231,7 +231,7 @@ std::variant<InstanceLock, AnotherInstance> claim_data_folder(const std::filesys
     UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock) {
         say(fill("[INSTANCE] {}: {}; nothing keeps a second instance from using the same data",
-                 lock_path.string(), system_text(errno)));
+                 lock_path.string(), os_error_text(errno)));
         return InstanceLock();
     }
     const auto deadline = std::chrono::steady_clock::now() + k_connect_wait;
@@ -242,17 +242,17 @@ std::variant<InstanceLock, AnotherInstance> claim_data_folder(const std::filesys
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) {
             say(fill("[INSTANCE] {}: {}; nothing keeps a second instance from using the same data",
-                     lock_path.string(), system_text(errno)));
+                     lock_path.string(), os_error_text(errno)));
             return InstanceLock();
         }
         if (UniqueFd connection = connect_to(folder / k_socket_name); connection) {
             if (auto other = ask_to_show(std::move(connection), folder)) return *std::move(other);
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return AnotherInstance{1, fill("[INSTANCE] ULVO Vexil already runs with the data "
+            return AnotherInstance{1, fill("[INSTANCE] {} already runs with the data "
                                            "folder {}, but it cannot be reached; a second one "
                                            "would overwrite its data.",
-                                           folder.string())};
+                                           k_product_name, folder.string())};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -166,7 +166,7 @@ const PageOperationRow* find_page_operation(std::string_view name, bool tracing)
 void run_page_operation(std::string_view name, Json args, PageHost& host, bridge::Reply reply) {
     const PageOperationRow* row = find_page_operation(name, host.tracing());
     if (row == nullptr) return reply.reject(fill("unknown shell operation {}", name));
-    if (row->thread == OperationThread::main) {
+    if (row->where == OperationThread::main) {
         PageCall call{std::move(args), host, std::move(reply)};
         return bridge::run_guarded("shell operation", *row, call);
     }

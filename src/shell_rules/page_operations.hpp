@@ -3,8 +3,6 @@
 // run_keyed), so a missing or mistyped argument is answered with the same texts as a command's.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -31,14 +29,7 @@ struct PageCall {
     template <class Param> PageHost& supply() { return host; }
 };
 
-struct PageOperationRow {
-    static constexpr std::size_t max_keys = 4;
-    std::string_view name;
-    OperationThread thread;
-    std::array<std::string_view, max_keys> keys;
-    std::size_t key_count;
-    void (*run)(const PageOperationRow& row, PageCall& call);
-};
+using PageOperationRow = bridge::KeyedRow<PageCall, OperationThread, 4>;
 
 // The whole table.
 std::span<const PageOperationRow> page_operation_table();

@@ -92,12 +92,6 @@ Result<ScopedPath> FileScope::locate(std::string_view requested) const {
     return ScopedPath{root, below};
 }
 
-Result<fs::path> FileScope::confine(std::string_view requested) const {
-    auto located = locate(requested);
-    if (!located) return Error{std::move(located).error()};
-    return located->full();
-}
-
 std::string reply_text(const Result<bridge::Answer>& outcome) {
     return bridge::envelope_text(outcome);
 }

@@ -49,7 +49,6 @@ class FileScope {
     // removed) when it lies inside the scope; the refusal text otherwise. Relative paths are
     // refused: the page has no working directory of its own.
     Result<ScopedPath> locate(std::string_view requested) const;
-    Result<std::filesystem::path> confine(std::string_view requested) const;
 
   private:
     std::optional<std::filesystem::path> m_home;

@@ -33,14 +33,7 @@ struct ToyCall {
 
 enum class Where { here };
 
-struct ToyRow {
-    static constexpr std::size_t max_keys = 3;
-    std::string_view name;
-    Where where;
-    std::array<std::string_view, max_keys> keys;
-    std::size_t key_count;
-    void (*run)(const ToyRow& row, ToyCall& call);
-};
+using ToyRow = KeyedRow<ToyCall, Where, 3>;
 
 template <auto Handler, class... Keys> constexpr ToyRow toy(std::string_view name, Keys... keys) {
     return keyed_row<ToyRow, ToyCall, Handler>(name, Where::here, keys...);

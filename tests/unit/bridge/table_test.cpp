@@ -94,7 +94,7 @@ TEST(CommandTable, EveryRowHasItsNameModeAndKeysInOrder) {
         const CommandRow* row = find_command(expected.name);
         ASSERT_NE(row, nullptr) << expected.name;
         EXPECT_EQ(row->name, expected.name);
-        EXPECT_EQ(row->mode, expected.mode) << expected.name;
+        EXPECT_EQ(row->where, expected.mode) << expected.name;
         EXPECT_EQ(
             std::vector<std::string_view>(row->keys.begin(), row->keys.begin() + row->key_count),
             expected.keys)
@@ -107,7 +107,7 @@ TEST(CommandTable, NamesAreUniqueAndOnlyTheFiveRunInline) {
     std::set<std::string_view> inline_names;
     for (const auto& row : command_table()) {
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
-        if (row.mode == RunMode::inline_call) inline_names.insert(row.name);
+        if (row.where == RunMode::inline_call) inline_names.insert(row.name);
     }
     EXPECT_EQ(inline_names,
               (std::set<std::string_view>{"save_chat", "get_chat_history", "delete_chat_record",

@@ -119,7 +119,7 @@ TEST(PageOperationTable, EveryRowIsFoundByItsNameAndNamesAreUnique) {
     // Blocking operations never run on the main thread.
     for (std::string_view name : {"fs.readFile", "fs.writeFile", "credential.get", "credential.set",
                                   "credential.delete", "trace.emit"})
-        EXPECT_EQ(find_page_operation(name, true)->thread, OperationThread::worker) << name;
+        EXPECT_EQ(find_page_operation(name, true)->where, OperationThread::worker) << name;
 }
 
 class Operations : public testing::Test {

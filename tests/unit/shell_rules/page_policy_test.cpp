@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "common/text_format.hpp"
 #include "shell_rules/download_names.hpp"
@@ -122,6 +123,15 @@ class FileAccess : public testing::Test {
         return reply["ok"];
     }
     std::string in(const std::string& relative) const { return (scope_root / relative).string(); }
+    // Each operation is refused with the scope's text.
+    void expect_refused_as_outside(std::span<const std::pair<std::string_view, Json>> cases) {
+        for (const auto& [op, args] : cases) {
+            auto outcome = run(op, args);
+            ASSERT_FALSE(outcome) << op;
+            EXPECT_TRUE(outcome.error().starts_with("path is outside the allowed scope"))
+                << op << outcome.error();
+        }
+    }
 };
 
 TEST_F(FileAccess, PathsOutsideTheScopeAreRefused) {
@@ -148,8 +158,8 @@ TEST_F(FileAccess, PathsOutsideTheScopeAreRefused) {
         {"", outside},
     };
     for (const auto& [path, outcome] : cases)
-        EXPECT_EQ(test::outcome_of(scope.confine(path)), fill(outcome, path)) << path;
-    EXPECT_FALSE(FileScope(std::nullopt).confine(in("ecosystem/a.txt")));
+        EXPECT_EQ(test::outcome_of(scope.locate(path)), fill(outcome, path)) << path;
+    EXPECT_FALSE(FileScope(std::nullopt).locate(in("ecosystem/a.txt")));
 }
 
 TEST_F(FileAccess, EveryOperationChecksEveryPath) {
@@ -169,12 +179,7 @@ TEST_F(FileAccess, EveryOperationChecksEveryPath) {
         {"rename",
          {{"path", in("ecosystem/a.txt")}, {"newPath", (dir / "outside" / "moved").string()}}},
     };
-    for (const auto& [op, args] : refused) {
-        auto outcome = run(op, args);
-        ASSERT_FALSE(outcome) << op;
-        EXPECT_TRUE(outcome.error().starts_with("path is outside the allowed scope"))
-            << op << outcome.error();
-    }
+    expect_refused_as_outside(refused);
     EXPECT_TRUE(fs::exists(dir / "outside" / "secret.txt"));
     EXPECT_FALSE(fs::exists(dir / "outside" / "copy"));
     EXPECT_FALSE(fs::exists(dir / "made"));
@@ -211,12 +216,7 @@ TEST_F(FileAccess, DanglingLinksInsideTheScopeAreRefused) {
         {"createDir", {{"path", in("dangling-dir/sub")}, {"recursive", true}}},
         {"writeFile", {{"path", in("dangling-dir/f.txt")}, {"contents", "x"}}},
     };
-    for (const auto& [op, args] : cases) {
-        auto outcome = run(op, args);
-        ASSERT_FALSE(outcome) << op;
-        EXPECT_TRUE(outcome.error().starts_with("path is outside the allowed scope"))
-            << op << outcome.error();
-    }
+    expect_refused_as_outside(cases);
     EXPECT_FALSE(fs::exists(dir / "outside" / "planted.txt"));
     EXPECT_FALSE(fs::exists(dir / "outside" / "nodir"));
     EXPECT_TRUE(fs::exists(scope_root / "ecosystem" / "a.txt"));
