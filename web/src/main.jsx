@@ -1,10 +1,10 @@
 // Page entry: the bridge loader settles first, then App renders in strict mode.
 import React from 'react';
 import { createRoot } from 'react-dom/client';
-import { invokeCommand, loadBridge } from './shell/bridge.js';
-import { command } from './shell/commands.js';
+import { loadBridge } from './shell/bridge.js';
 import { readToken } from './backend/token_store.js';
 import { beginEarly } from './app/early_reads.js';
+import { readConfig } from './app/use_startup.js';
 import App from './app/App.jsx';
 import ViewBoundary from './app/ViewBoundary.jsx';
 import './app/app.css';
@@ -14,7 +14,7 @@ loadBridge().finally(() => {
   // The sign-in check and the settings wait for these: their round trips to the shell run while
   // the first render is built.
   beginEarly('token', readToken);
-  beginEarly('config', () => invokeCommand(command.load_config));
+  beginEarly('config', readConfig);
   createRoot(document.getElementById('root')).render(
     <React.StrictMode>
       <ViewBoundary

@@ -1,24 +1,15 @@
 // A local storage filled by a long history: the sends go on, their answers are shown and kept for
 // the session, the user is told once what frees room, and the list is stored again once it fits.
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { expect, it, vi } from 'vitest';
 import { screen, waitFor, within } from '@testing-library/react';
 import { HISTORY_KEY } from './conversations.js';
 import { STORAGE_FULL_TEXT } from './StorageNotice.jsx';
-import { deleteToken } from '../backend/token_store.js';
 import { json } from '../test/backend_double.js';
 import { fillHistoryNearQuota } from '../test/fill_storage.js';
 import { KIM, renderSignedInApp } from '../test/signed_in_app.jsx';
-import { silenceConsole } from '../test/quiet_console.js';
+import { startEachTestSignedOut } from '../test/signed_out_start.js';
 
-beforeEach(async () => {
-  vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  silenceConsole();
-  await deleteToken();
-});
-
-afterEach(async () => {
-  await deleteToken();
-});
+startEachTestSignedOut();
 
 // Each answer is an ordinary Korean answer of 4,000 characters, numbered.
 function backend() {

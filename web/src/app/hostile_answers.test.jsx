@@ -1,25 +1,16 @@
 // Odd data from outside in the whole frame: search results with members of the wrong kind, an
 // answer nested too deep, and a stored list holding such entries. The window stays usable, the
 // answers are shown as text, and nothing too deep is ever stored.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { screen, waitFor, within } from '@testing-library/react';
 import { HISTORY_KEY } from './conversations.js';
-import { deleteToken } from '../backend/token_store.js';
 import { MAX_NESTING, TOO_DEEP_TEXT } from '../common/outside_data.js';
 import { json } from '../test/backend_double.js';
 import { deepJson, HOSTILE_DEPTH } from '../test/deep_values.js';
 import { renderSignedInApp } from '../test/signed_in_app.jsx';
-import { silenceConsole } from '../test/quiet_console.js';
+import { startEachTestSignedOut } from '../test/signed_out_start.js';
 
-beforeEach(async () => {
-  vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  silenceConsole();
-  await deleteToken();
-});
-
-afterEach(async () => {
-  await deleteToken();
-});
+startEachTestSignedOut();
 
 const text = (body) => new Response(body, { status: 200 });
 const stored = () => JSON.parse(localStorage.getItem(HISTORY_KEY) ?? '[]');

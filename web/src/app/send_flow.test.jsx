@@ -1,15 +1,15 @@
 // The send from the chat view to the stored list, in web mode against a fetch double: the chat
 // path and its fallbacks, the save step by conversation id, sources per conversation, the
 // presentation path, voice output.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import App from './App.jsx';
 import { HISTORY_KEY } from './conversations.js';
-import { deleteToken, storeToken } from '../backend/token_store.js';
+import { storeToken } from '../backend/token_store.js';
 import { LOCAL_FALLBACK_FAILED, NO_ANSWER } from '../backend/client.js';
 import { json, stubBackend } from '../test/backend_double.js';
-import { silenceConsole } from '../test/quiet_console.js';
+import { startEachTestSignedOut } from '../test/signed_out_start.js';
 
 const voice = vi.hoisted(() => ({ speak: vi.fn(async () => {}) }));
 vi.mock('../voice/voice_input.js', () => ({
@@ -38,16 +38,8 @@ function deferred() {
   return { promise, resolve };
 }
 
-beforeEach(async () => {
-  vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  silenceConsole();
-  voice.speak.mockClear();
-  await deleteToken();
-});
-
-afterEach(async () => {
-  await deleteToken();
-});
+startEachTestSignedOut();
+beforeEach(() => voice.speak.mockClear());
 
 async function renderSignedIn({ routes = {}, history } = {}) {
   if (history) localStorage.setItem(HISTORY_KEY, JSON.stringify(history));

@@ -1,20 +1,15 @@
 // The settings window inside the frame: what it changes reaches the sidebar and the chat view.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import App from './App.jsx';
 import { HISTORY_KEY } from './conversations.js';
-import { deleteToken, storeToken } from '../backend/token_store.js';
+import { storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
-import { silenceConsole } from '../test/quiet_console.js';
 import { settingsRow as row } from '../test/settings_rows.js';
+import { startEachTestSignedOut } from '../test/signed_out_start.js';
 
-beforeEach(async () => {
-  vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  silenceConsole();
-  await deleteToken();
-});
-afterEach(() => deleteToken());
+startEachTestSignedOut();
 
 describe('inside the frame', () => {
   const KIM = { username: 'kim', email: 'kim@example.com' };

@@ -1,21 +1,17 @@
 // The first frames of a start: nothing of the sign-in gate before the sign-in check has answered,
 // so a returning user's first frame is the application; a check that does not answer leaves the
 // gate shown after a moment, and still signs in once it does.
-import { beforeEach, expect, it, vi } from 'vitest';
+import { expect, it } from 'vitest';
 import { render, screen } from '@testing-library/react';
 import App from './App.jsx';
 import { CHECK_GRACE_MS } from './use_account.js';
-import { deleteToken, storeToken } from '../backend/token_store.js';
+import { storeToken } from '../backend/token_store.js';
 import { json, stubBackend } from '../test/backend_double.js';
-import { silenceConsole } from '../test/quiet_console.js';
+import { startEachTestSignedOut } from '../test/signed_out_start.js';
 
 const KIM = { username: 'kim', email: 'kim@example.com' };
 
-beforeEach(async () => {
-  vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  silenceConsole();
-  await deleteToken();
-});
+startEachTestSignedOut();
 
 // Every state the page's root goes through: whether the gate or the frame was in it.
 function watchRoot(container) {

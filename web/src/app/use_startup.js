@@ -8,6 +8,9 @@ import { frameEventHandlers, registerFrameListeners } from './native_events.js';
 import { useLatest } from '../common/use_latest.js';
 import { takeEarly } from './early_reads.js';
 
+// The settings record, read from the shell (also begun early by the page's entry).
+export const readConfig = () => invokeCommand(command.load_config);
+
 const FRAME_ACTIONS = [
   'setTokens',
   'appendResponse',
@@ -32,7 +35,7 @@ export function useStartup({ onSettings, loadList, events }) {
     (async () => {
       let config;
       try {
-        config = await takeEarly('config', () => invokeCommand(command.load_config));
+        config = await takeEarly('config', readConfig);
       } catch (err) {
         console.error('[CONFIG] load_config 실패:', err);
         return;

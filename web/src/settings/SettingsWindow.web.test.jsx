@@ -1,19 +1,13 @@
 // The settings window in web mode (no desktop shell).
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import SettingsWindow from './SettingsWindow.jsx';
-import { deleteToken } from '../backend/token_store.js';
 import { stubBackend } from '../test/backend_double.js';
-import { silenceConsole } from '../test/quiet_console.js';
 import { settingsRow as row } from '../test/settings_rows.js';
+import { startEachTestSignedOut } from '../test/signed_out_start.js';
 
-beforeEach(async () => {
-  vi.spyOn(navigator, 'language', 'get').mockReturnValue('ko-KR');
-  silenceConsole();
-  await deleteToken();
-});
-afterEach(() => deleteToken());
+startEachTestSignedOut();
 
 describe('without the desktop shell', () => {
   it('applying still shows the saved status, writes modelType and hands the object over', async () => {
