@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <variant>
 
@@ -15,6 +16,7 @@
 #include "common/app_identity.hpp"
 #include "common/text_format.hpp"
 #include "shell/ending.hpp"
+#include "shell/font_aliases.hpp"
 #include "shell/glib_handles.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/menu_bar.hpp"
@@ -142,6 +144,9 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
     const shell_rules::SessionFacts session = session_facts();
     const shell_rules::PortalProbe portal = portal_probe();
     if (shell_rules::keep_gdk_on_x11(session, portal)) gdk_set_allowed_backends("x11");
+    forget_inherited_font_config(places.cache_dir);
+    // Reading the font configuration takes milliseconds: done while GTK starts.
+    auto font_config = std::async(std::launch::async, write_font_config, places.cache_dir);
     if (!gtk_init_check(&argc, &argv)) {
         fatal(fill("{} 애플리케이션 실행 중 오류 발생: cannot open the display", k_shell_name));
     }
@@ -165,6 +170,8 @@ int run_application(int argc, char** argv, std::shared_ptr<DesktopApp> app,
                                                     perform_native_action(action, **window_slot);
                                             }});
 
+    if (const std::optional<std::filesystem::path> config = font_config.get())
+        use_font_config(*config);
     auto window = MainWindow::create(menu_bar, accelerators.get(), options, places);
     *window_slot = window;
     app->look_up_token_ahead();

@@ -5,6 +5,7 @@ which gives a private X server, session bus, unlocked keyring and temporary HOME
 
 import json
 import os
+import re
 import socket
 import stat
 import subprocess
@@ -617,8 +618,9 @@ class Dialogs(WebDriverCase):
 
 class Rendering(unittest.TestCase):
     """What a user sees with the environment they have: no area stays stale after a menu closes,
-    on a desktop with and without a compositing manager, and the first frames already show the
-    page's dark background instead of a light window."""
+    on a desktop with and without a compositing manager, the first frames already show the
+    page's dark background instead of a light window, and the page's system font names are the
+    desktop's sans-serif font."""
 
     # The page's background is #0a0a0c; the light theme shows about (246, 245, 244).
     DARK = 60
@@ -630,6 +632,59 @@ class Rendering(unittest.TestCase):
 
     def shots_dir(self):
         return os.environ.get("ULVO_GUI_SHOTS", os.environ.get("ULVO_GUI_SESSION", HOME))
+
+    def assert_system_font_names_mean_sans_serif(self, driver):
+        # The page's body asks for the system font by the names other platforms give theirs; here
+        # each is the desktop's sans-serif font (a missing one would fall through to serif).
+        widths = driver.execute("""
+            const width = (family, text) => {
+                const span = document.createElement('span');
+                span.style.cssText = 'position:absolute;white-space:pre;font-size:40px';
+                span.style.fontFamily = family;
+                span.textContent = text;
+                document.body.appendChild(span);
+                const w = span.getBoundingClientRect().width;
+                span.remove();
+                return w;
+            };
+            const latin = 'Quick brown foxes 0123';
+            const out = {};
+            for (const family of ['-apple-system', 'BlinkMacSystemFont', '"Segoe UI"', 'Roboto'])
+                out[family] = width(family + ', serif', latin);
+            out.sans = width('sans-serif', latin);
+            out.serif = width('serif', latin);
+            // The body's own stack, Korean included (no font of the desktop's sans has it).
+            out.body = width(getComputedStyle(document.body).fontFamily, latin);
+            out.korean = width(getComputedStyle(document.body).fontFamily, '대화 삭제');
+            return out;""")
+        self.assertNotAlmostEqual(widths["sans"], widths["serif"], delta=1)
+        for family in ["-apple-system", "BlinkMacSystemFont", '"Segoe UI"', "Roboto", "body"]:
+            self.assertAlmostEqual(widths[family], widths["sans"], delta=0.5, msg=family)
+        self.assertGreater(widths["korean"], 40)
+
+    def test_other_platforms_system_font_names_mean_the_desktops_sans_serif(self):
+        config = os.path.join(HOME, ".cache", "com.ulvo.vexil", "fonts.conf")
+        first = h.WebDriver()
+        try:
+            self.assert_system_font_names_mean_sans_serif(first)
+        finally:
+            first.close()
+        written = read(config)
+        # A window started from one of our own children inherits the configuration's name: it
+        # still builds its configuration on the desktop's, not on itself; and one written for
+        # another desktop font is written again.
+        with open(config, "w") as f:
+            f.write(re.sub(r"<prefer><family>[^<]*</family>", "<prefer><family>Another Sans</family>", written))
+        launcher = os.path.join(HOME, "start-inheriting-fonts.sh")
+        with open(launcher, "w") as f:
+            f.write(f'#!/bin/sh\nFONTCONFIG_FILE="{config}" exec "{h.APP}" "$@"\n')
+        os.chmod(launcher, 0o755)
+        inherited = h.WebDriver(binary=launcher)
+        try:
+            self.assert_system_font_names_mean_sans_serif(inherited)
+        finally:
+            inherited.close()
+        self.assertEqual(read(config), written)
 
     def test_no_stale_area_after_a_menu_closes(self):
         for desktop in ("bare X11", "compositing manager"):
