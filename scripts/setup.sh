@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 
 declare -A packages=(
   # libsimdjson-dev is for the reader benchmark only (a side-by-side figure); nothing else uses it.
-  [core]="g++ cmake ninja-build pkg-config clang-format clang-tidy nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libbrotli-dev python3"
+  # libfontconfig-dev: the shell rules' test reads the font configuration they write with it.
+  [core]="g++ cmake ninja-build pkg-config clang-format clang-tidy nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libbrotli-dev libfontconfig-dev python3"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="chromium"
   # The desktop shell and its headless tests (Xvfb, WebDriver, keyring, fonts for Korean and emoji;

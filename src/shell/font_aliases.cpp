@@ -22,7 +22,7 @@ using FcPatternPtr = Unique<FcPattern, FcPatternDestroy>;
 using FcTextPtr = Unique<FcChar8, FcStrFree>;
 
 std::filesystem::path config_path(const std::filesystem::path& cache_dir) {
-    return cache_dir / shell_rules::k_font_config_name;
+    return cache_dir / "fonts.conf";
 }
 
 // The family of the font the configuration gives for `family`, as WebKit's lookup finds it.

@@ -3,7 +3,7 @@
 // of them is a Linux font, so WebKit asked the font configuration for each of them, for every
 // size and weight the page shows, before it reached a font it had: tens of milliseconds of the
 // first layout. A font configuration of the application's own says that each of those names
-// this desktop has no font for means the desktop's own interface font, the one its menus use.
+// this desktop has no font for means the desktop's own sans-serif font.
 #pragma once
 
 #include <span>
@@ -16,9 +16,6 @@ namespace ulvo::shell_rules {
 // (web/src/app/app.css, body).
 inline constexpr std::string_view k_other_platforms_ui_fonts[] = {
     "-apple-system", "BlinkMacSystemFont", "Segoe UI", "Roboto"};
-
-// The file name of the application's font configuration in its cache folder.
-inline constexpr std::string_view k_font_config_name = "fonts.conf";
 
 // Any thread. A font configuration that takes everything from `included_config` (the
 // configuration the desktop would use), so the desktop's own rules and the user's still decide
